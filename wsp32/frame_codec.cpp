@@ -1,0 +1,1 @@
+// placeholder: the frame codec lands with the frame library
