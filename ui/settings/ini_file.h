@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace veltar {
+
+// A Windows-style INI file read and written one key at a time. Every read
+// looks at the file as it is now; every write replaces the value of its own
+// key only (adding the key, and its section, when missing) and leaves every
+// other line byte for byte. Section and key names match regardless of case;
+// blanks around "=" are ignored when reading. Nothing is held open or cached.
+class IniFile
+{
+public:
+    explicit IniFile(std::filesystem::path path);
+
+    const std::filesystem::path &Path() const { return path_; }
+
+    // The key's value as an integer; `fallback` when the file, section or key
+    // is missing or the value is not an integer.
+    std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                             std::int32_t fallback) const;
+    // 0 reads as false, every other integer as true; `fallback` as above.
+    bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+
+    // Each write replaces the file whole and atomically (a temporary file
+    // beside it, then a rename), falling back to writing in place where the
+    // directory is not writable but the file is. False when the value could
+    // not be written; the file is then as it was.
+    bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+    bool WriteBool(std::string_view section, std::string_view key, bool value);
+    bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+private:
+    std::filesystem::path path_;
+};
+
+} // namespace veltar

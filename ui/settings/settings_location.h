@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+namespace veltar {
+
+// Where the settings file is read from and written to.
+struct SettingsLocation
+{
+    std::filesystem::path readPath;
+    std::filesystem::path writePath;
+};
+
+// The executable's path with its extension (the part from the last "." after
+// the last separator) replaced by ".ini", or ".ini" appended. Where the
+// executable's folder cannot be written (an installed program), the per-user
+// file $XDG_CONFIG_HOME/veltar/veltar.ini (~/.config/... where unset) is
+// written instead, and read when it exists (else the one beside the
+// executable is read).
+std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable);
+SettingsLocation LocateSettings(const std::filesystem::path &executable);
+
+// Called once before a save: where the file to be written differs from the
+// one read and does not exist yet, its folder is made and the file read is
+// copied there, so that sections and lines the program does not use survive.
+void PrepareSettingsForWriting(const SettingsLocation &location);
+
+} // namespace veltar
