@@ -17,11 +17,11 @@ public:
     virtual bool OpenCOM(const char *name, int baud) = 0;
     virtual void CloseCOM() = 0;
     virtual void PurgeCOM() = 0;
-    virtual bool TxFrame(std::uint8_t addr, std::uint8_t cmd, std::uint8_t len,
-                         const std::uint8_t *data)
+    virtual bool TxFrame(
+        std::uint8_t addr, std::uint8_t cmd, std::uint8_t len, const std::uint8_t *data)
         = 0;
-    virtual bool RxFrame(int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3,
-                         std::uint8_t *data)
+    virtual bool RxFrame(
+        int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3, std::uint8_t *data)
         = 0;
 };
 

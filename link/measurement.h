@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixed_notation.h"
+
 #include <cfloat>
 #include <cstdint>
 #include <optional>
@@ -34,22 +36,32 @@ inline constexpr std::string_view CodeResetText = "000000";
 inline constexpr std::string_view UpperMarker = ">>>";
 inline constexpr std::string_view LowerMarker = "<<<";
 
+// 2 to the power of the gain byte's bits 0 to 2: 1 to 128.
 int GainFactor(std::uint8_t gainByte);
+// The (lower, upper) codes shown as markers: unipolar (-1, 0xFFFFFF), so no
+// code is ever below range there; bipolar (0x800000, 0x7FFFFF).
 FullScale FullScaleCodes(std::uint8_t mode);
+// Volts for a code under the polarity and range bits of `mode`. The step
+// 2.5 / gain / 0xFFFFFF is formed in extended precision and rounded to
+// double, halved for the ±1.25 V range and doubled in bipolar mode (where a
+// code above 0x7FFFFF is negative); the product is formed in extended
+// precision and rounded to double.
 double CodeToVolts(std::int32_t code, int gainFactor, std::uint8_t mode);
+// Upper-case hexadecimal, at least six digits: a 24-bit code gives exactly six.
 std::string CodeText(std::int32_t code);
-ChannelTexts ChannelReadingTexts(std::int32_t code, std::uint8_t gainByte, std::uint8_t mode,
-                                 std::string_view decimalSeparator);
+// The texts for a channel's volts and code cells: a marker and no code text
+// at full scale, else nine decimals and the code text.
+ChannelTexts ChannelReadingTexts(
+    std::int32_t code, std::uint8_t gainByte, std::uint8_t mode, std::string_view decimalSeparator);
 
-long double TemperatureFromReply(std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining,
-                                 std::uint8_t countPerDegree);
+// Degrees Celsius from the thermometer reply's bytes 1 to 4, in extended
+// precision throughout: half degrees (negative when the sign byte is not 0),
+// refined as (trunc(t) - 0.25) + (per degree - remaining) / per degree when
+// the count per degree is not 0.
+long double TemperatureFromReply(
+    std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining, std::uint8_t countPerDegree);
+// FormatFixed of the temperature with precision 3 and one decimal.
 std::string TemperatureText(std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining,
-                            std::uint8_t countPerDegree, std::string_view decimalSeparator);
-
-// Fixed notation with at most `precision` significant digits and exactly
-// `decimals` decimals, rounded half away from zero on the value's
-// 18-significant-digit expansion.
-std::string FormatFixed(long double value, int precision, int decimals,
-                        std::string_view decimalSeparator);
+    std::uint8_t countPerDegree, std::string_view decimalSeparator);
 
 } // namespace veltar

@@ -18,7 +18,7 @@ class PollCycle
 {
 public:
     PollCycle(CommandSet &commands, const DeviceConfig &config, const StatusTexts &texts,
-              LinkDisplay &display, std::string decimalSeparator);
+        LinkDisplay &display, std::string decimalSeparator);
 
     void TimerTimer();
     void StartLink();

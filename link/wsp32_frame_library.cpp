@@ -24,14 +24,14 @@ void Wsp32FrameLibrary::PurgeCOM()
     ::PurgeCOM();
 }
 
-bool Wsp32FrameLibrary::TxFrame(std::uint8_t addr, std::uint8_t cmd, std::uint8_t len,
-                                const std::uint8_t *data)
+bool Wsp32FrameLibrary::TxFrame(
+    std::uint8_t addr, std::uint8_t cmd, std::uint8_t len, const std::uint8_t *data)
 {
     return ::TxFrame(addr, cmd, len, data);
 }
 
-bool Wsp32FrameLibrary::RxFrame(int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3,
-                                std::uint8_t *data)
+bool Wsp32FrameLibrary::RxFrame(
+    int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3, std::uint8_t *data)
 {
     return ::RxFrame(wait, &h1, &h2, &h3, data);
 }

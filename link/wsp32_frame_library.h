@@ -12,10 +12,10 @@ public:
     bool OpenCOM(const char *name, int baud) override;
     void CloseCOM() override;
     void PurgeCOM() override;
-    bool TxFrame(std::uint8_t addr, std::uint8_t cmd, std::uint8_t len,
-                 const std::uint8_t *data) override;
+    bool TxFrame(
+        std::uint8_t addr, std::uint8_t cmd, std::uint8_t len, const std::uint8_t *data) override;
     bool RxFrame(int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3,
-                 std::uint8_t *data) override;
+        std::uint8_t *data) override;
 };
 
 } // namespace veltar

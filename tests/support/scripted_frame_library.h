@@ -34,6 +34,7 @@ public:
         std::string name; // AccessCOM, OpenCOM
         int number = 0; // OpenCOM: baud; TxFrame: command; RxFrame: wait
         std::vector<std::uint8_t> payload; // TxFrame: the bytes sent
+        int address = 0; // TxFrame: the address the frame went to
     };
 
     // A reply from the unit echoing `cmd` with `payload`.
@@ -92,11 +93,11 @@ public:
         openPort.clear();
     }
     void PurgeCOM() override { calls.push_back({"PurgeCOM", {}, 0, {}}); }
-    bool TxFrame(std::uint8_t, std::uint8_t cmd, std::uint8_t len,
+    bool TxFrame(std::uint8_t addr, std::uint8_t cmd, std::uint8_t len,
                  const std::uint8_t *data) override
     {
         std::vector<std::uint8_t> payload(data, data + len);
-        calls.push_back({"TxFrame", {}, cmd, payload});
+        calls.push_back({"TxFrame", {}, cmd, payload, addr});
         lastCommand_ = cmd;
         lastPayload_ = payload;
         if (sendResults.empty())

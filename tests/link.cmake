@@ -1,0 +1,10 @@
+# Tests of the device link: command set, measurement conversion, poll cycle.
+add_executable(test_measurement test_measurement.cpp)
+target_link_libraries(test_measurement PRIVATE veltar_test_support GTest::gtest_main)
+veltar_warnings(test_measurement)
+gtest_discover_tests(test_measurement DISCOVERY_TIMEOUT 60)
+
+add_executable(test_command_set test_command_set.cpp)
+target_link_libraries(test_command_set PRIVATE veltar_test_support GTest::gtest_main)
+veltar_warnings(test_command_set)
+gtest_discover_tests(test_command_set DISCOVERY_TIMEOUT 60)
