@@ -1,0 +1,122 @@
+// veltar-sim: the VELTAR-2T unit on a pseudo-terminal. See --help.
+#include "sim_options.h"
+#include "unit_simulator.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+using veltar::sim::UnitSimulator;
+
+// Reads runtime commands until standard input ends; its end is no reason to
+// stop, since the simulator often runs in the background with no input.
+void ServeCommands(UnitSimulator &simulator)
+{
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const veltar::sim::Setting command = veltar::sim::ParseCommand(line);
+        if (command.name.empty())
+            continue;
+        if (command.name == "quit") {
+            std::raise(SIGTERM);
+            return;
+        }
+        std::string error;
+        if (!veltar::sim::ApplySetting(simulator, command, error))
+            std::cerr << "veltar-sim: " << error << std::endl;
+    }
+}
+
+// Waits for a stop signal for at most `ms` milliseconds (forever when
+// negative); true when one came.
+bool WaitForStopSignal(const sigset_t &signals, long ms)
+{
+    for (;;) {
+        int received = 0;
+        if (ms < 0) {
+            if (sigwait(&signals, &received) == 0)
+                return true;
+            continue;
+        }
+        timespec timeout {ms / 1000, (ms % 1000) * 1000000L};
+        if (sigtimedwait(&signals, nullptr, &timeout) >= 0)
+            return true;
+        if (errno == EAGAIN)
+            return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    veltar::sim::ProgramOptions options;
+    std::vector<veltar::sim::Setting> settings;
+    std::string error;
+    if (!veltar::sim::ParseCommandLine({argv + 1, argv + argc}, options, settings, error)) {
+        std::cerr << "veltar-sim: " << error << "\n\n" << veltar::sim::UsageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << veltar::sim::UsageText();
+        return 0;
+    }
+
+    // Stop signals are taken by sigwait on this thread alone.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    UnitSimulator simulator(options.port);
+    for (const veltar::sim::Setting &setting : settings) {
+        if (!veltar::sim::ApplySetting(simulator, setting, error)) {
+            std::cerr << "veltar-sim: " << error << "\n";
+            return 2;
+        }
+    }
+    if (!options.logFile.empty() && !simulator.SetLogFile(options.logFile)) {
+        std::cerr << "veltar-sim: cannot write the log file " << options.logFile << "\n";
+        return 1;
+    }
+    if (!simulator.Start()) {
+        std::cerr << "veltar-sim: " << simulator.Error() << "\n";
+        return 1;
+    }
+    std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath() << std::endl;
+
+    std::thread(ServeCommands, std::ref(simulator)).detach();
+
+    bool stop = false;
+    if (options.vanishAfterMs) {
+        stop = WaitForStopSignal(signals, *options.vanishAfterMs);
+        if (!stop) {
+            simulator.Vanish();
+            std::cout << "veltar-sim: " << options.port << " vanished" << std::endl;
+            stop = WaitForStopSignal(signals, *options.vanishForMs);
+        }
+        if (!stop) {
+            if (simulator.Reappear())
+                std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath()
+                          << std::endl;
+            else
+                std::cerr << "veltar-sim: " << simulator.Error() << std::endl;
+        }
+    }
+    if (!stop)
+        WaitForStopSignal(signals, -1);
+    simulator.Stop();
+    std::cout.flush();
+    // The command reader may still be blocked on standard input: leave
+    // without running destructors under it.
+    std::_Exit(0);
+}
