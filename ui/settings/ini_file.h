@@ -1,11 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace veltar {
+
+// The largest settings file read or written: a larger file reads as missing
+// (every read gives its default) and is not written (every write fails).
+// Lines need no limit of their own; reading is linear in the file's size.
+inline constexpr std::size_t kIniFileMaxBytes = std::size_t {1} << 20U;
 
 // A Windows-style INI file read and written one key at a time. Every read
 // looks at the file as it is now; every write replaces the value of its own
@@ -21,15 +27,21 @@ public:
 
     // The key's value as an integer; `fallback` when the file, section or key
     // is missing or the value is not an integer.
-    std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                             std::int32_t fallback) const;
+    std::int32_t ReadInteger(
+        std::string_view section, std::string_view key, std::int32_t fallback) const;
     // 0 reads as false, every other integer as true; `fallback` as above.
     bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
+    // The key's value with blanks at both ends and one pair of enclosing
+    // quotes removed; `fallback` when the file, section or key is missing.
+    std::string ReadString(
+        std::string_view section, std::string_view key, std::string_view fallback) const;
 
     // Each write replaces the file whole and atomically (a temporary file
     // beside it, then a rename), falling back to writing in place where the
     // directory is not writable but the file is. False when the value could
-    // not be written; the file is then as it was.
+    // not be written; the file is then as it was. Names and values that
+    // would not read back as written (line breaks, blanks at the ends of a
+    // name, "]" in a section name, "=" in a key) are not written.
     bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);

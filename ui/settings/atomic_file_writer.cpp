@@ -1,0 +1,177 @@
+#include "atomic_file_writer.h"
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace veltar {
+namespace {
+
+constexpr int kTemporaryNameAttempts = 16;
+
+struct TemporaryFile
+{
+    int descriptor = -1;
+    std::filesystem::path path;
+};
+
+std::filesystem::path FolderOf(const std::filesystem::path &file)
+{
+    const std::filesystem::path parent = file.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+std::filesystem::path TemporaryName(const std::filesystem::path &folder, const std::string &base)
+{
+    static std::atomic<unsigned> serial {0};
+    return folder
+        / ("." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(++serial) + ".tmp");
+}
+
+// A new, empty file in `folder` under a name no other file has. `failure`
+// receives errno when none can be made.
+std::optional<TemporaryFile> CreateTemporaryFile(
+    const std::filesystem::path &folder, const std::string &base, int &failure)
+{
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        TemporaryFile file {-1, TemporaryName(folder, base)};
+        file.descriptor = ::open(file.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (file.descriptor >= 0) {
+            return file;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    failure = errno;
+    return std::nullopt;
+}
+
+bool WriteAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Makes a rename in `folder` survive a crash; where that is not possible the
+// rename has happened all the same, so a failure here changes nothing.
+void SyncFolder(const std::filesystem::path &folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+// `existing` is the status of the file replaced, null when there is none.
+bool ReplaceThroughTemporary(const std::filesystem::path &target, std::string_view bytes,
+    const struct stat *existing, const TemporaryFile &temporary)
+{
+    bool done = WriteAll(temporary.descriptor, bytes)
+        && (existing == nullptr || ::fchmod(temporary.descriptor, existing->st_mode & 07777U) == 0)
+        && ::fsync(temporary.descriptor) == 0;
+    done = ::close(temporary.descriptor) == 0 && done;
+    done = done && ::rename(temporary.path.c_str(), target.c_str()) == 0;
+    if (!done) {
+        ::unlink(temporary.path.c_str());
+        return false;
+    }
+    SyncFolder(FolderOf(target));
+    return true;
+}
+
+bool OverwriteInPlace(const std::filesystem::path &target, std::string_view bytes)
+{
+    const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool done = WriteAll(descriptor, bytes)
+        && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0
+        && ::fsync(descriptor) == 0;
+    done = ::close(descriptor) == 0 && done;
+    return done;
+}
+
+bool MayWrite(const std::filesystem::path &file)
+{
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    ::close(descriptor);
+    return true;
+}
+
+// The file a write to `path` must replace: the one a symbolic link points to.
+std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path &path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+        return path;
+    }
+    std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return resolved;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes)
+{
+    const std::optional<std::filesystem::path> target = WriteTarget(path);
+    if (!target) {
+        return false;
+    }
+    struct stat status
+    {
+    };
+    const bool exists = ::stat(target->c_str(), &status) == 0;
+    if (!exists && errno != ENOENT) {
+        return false;
+    }
+    if (exists && (!S_ISREG(status.st_mode) || !MayWrite(*target))) {
+        return false;
+    }
+    int failure = 0;
+    const std::optional<TemporaryFile> temporary
+        = CreateTemporaryFile(FolderOf(*target), target->filename().string(), failure);
+    if (temporary) {
+        return ReplaceThroughTemporary(*target, bytes, exists ? &status : nullptr, *temporary);
+    }
+    if (exists && (failure == EACCES || failure == EPERM)) {
+        return OverwriteInPlace(*target, bytes);
+    }
+    return false;
+}
+
+bool CanCreateFilesIn(const std::filesystem::path &folder)
+{
+    int failure = 0;
+    const std::optional<TemporaryFile> probe = CreateTemporaryFile(folder, "write-probe", failure);
+    if (!probe) {
+        return false;
+    }
+    ::close(probe->descriptor);
+    ::unlink(probe->path.c_str());
+    return true;
+}
+
+} // namespace veltar

@@ -1,0 +1,90 @@
+#include "settings_location.h"
+
+#include "atomic_file_writer.h"
+#include "bounded_file_reader.h"
+#include "ini_file.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace veltar {
+namespace {
+
+// An environment variable that is set to an absolute path.
+std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char *name)
+{
+    const char *value = std::getenv(name);
+    if (value == nullptr || *value == '\0') {
+        return std::nullopt;
+    }
+    std::filesystem::path path(value);
+    if (!path.is_absolute()) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+// $XDG_CONFIG_HOME/veltar/veltar.ini, or ~/.config/veltar/veltar.ini where
+// that variable is unset (or, as the XDG rules say, not absolute).
+std::optional<std::filesystem::path> PerUserSettingsPath()
+{
+    std::optional<std::filesystem::path> configHome
+        = AbsolutePathFromEnvironment("XDG_CONFIG_HOME");
+    if (!configHome) {
+        const std::optional<std::filesystem::path> home = AbsolutePathFromEnvironment("HOME");
+        if (!home) {
+            return std::nullopt;
+        }
+        configHome = *home / ".config";
+    }
+    return *configHome / "veltar" / "veltar.ini";
+}
+
+bool IsExistingFile(const std::filesystem::path &path)
+{
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+} // namespace
+
+std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable)
+{
+    std::string name = executable.filename().string();
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return executable.parent_path() / (name + ".ini");
+}
+
+SettingsLocation LocateSettings(const std::filesystem::path &executable)
+{
+    const std::filesystem::path beside = SettingsPathBeside(executable);
+    const std::filesystem::path folder = beside.parent_path();
+    if (CanCreateFilesIn(folder.empty() ? std::filesystem::path(".") : folder)) {
+        return {beside, beside};
+    }
+    const std::optional<std::filesystem::path> perUser = PerUserSettingsPath();
+    if (!perUser) {
+        return {beside, beside};
+    }
+    return {IsExistingFile(*perUser) ? *perUser : beside, *perUser};
+}
+
+void PrepareSettingsForWriting(const SettingsLocation &location)
+{
+    if (location.writePath == location.readPath || IsExistingFile(location.writePath)) {
+        return;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(location.writePath.parent_path(), error);
+    const BoundedFileContents original = ReadFileBounded(location.readPath, kIniFileMaxBytes);
+    if (original.outcome == BoundedFileContents::Outcome::Read) {
+        ReplaceFileContents(location.writePath, original.bytes);
+    }
+}
+
+} // namespace veltar
