@@ -8,3 +8,8 @@ add_executable(test_command_set test_command_set.cpp)
 target_link_libraries(test_command_set PRIVATE veltar_test_support GTest::gtest_main)
 veltar_warnings(test_command_set)
 gtest_discover_tests(test_command_set DISCOVERY_TIMEOUT 60)
+
+add_executable(test_poll_cycle test_poll_cycle.cpp)
+target_link_libraries(test_poll_cycle PRIVATE veltar_test_support GTest::gtest_main)
+veltar_warnings(test_poll_cycle)
+gtest_discover_tests(test_poll_cycle DISCOVERY_TIMEOUT 60)
