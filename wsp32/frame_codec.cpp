@@ -50,7 +50,42 @@ std::optional<Frame> FrameDecoder::Push(std::uint8_t byte)
     if (size_ == buffer_.size())
         DropFront(1);
     buffer_[size_++] = byte;
-    return Next();
+    if (auto frame = Next())
+        return frame;
+    return FrameEndingHere();
+}
+
+std::optional<Frame> FrameDecoder::FrameEndingHere()
+{
+    // The candidate in front is still incomplete. A stray start byte can
+    // claim a LEN that reaches past the last frame the line will carry (one
+    // noise byte 0x5A right before a reply does); a valid frame that has just
+    // ended behind it must not wait for bytes that never come.
+    for (std::size_t at = 1; at + kFrameOverhead <= size_; ++at) {
+        if (buffer_[at] != start_ || buffer_[at + 3] > maxPayload_
+            || size_ - at != kFrameOverhead + buffer_[at + 3])
+            continue;
+        if (auto frame = CheckedFrame(at)) {
+            size_ = 0;
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Frame> FrameDecoder::CheckedFrame(std::size_t at) const
+{
+    const std::size_t len = buffer_[at + 3];
+    const std::uint16_t crc = Crc16Modbus({buffer_.data() + at + 1, 3 + len});
+    if (buffer_[at + 4 + len] != static_cast<std::uint8_t>(crc & 0xFFU)
+        || buffer_[at + 5 + len] != static_cast<std::uint8_t>(crc >> 8U))
+        return std::nullopt;
+    Frame frame;
+    frame.addr = buffer_[at + 1];
+    frame.cmd = buffer_[at + 2];
+    frame.len = buffer_[at + 3];
+    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(at + 4), len, frame.payload.begin());
+    return frame;
 }
 
 std::optional<Frame> FrameDecoder::Next()
@@ -70,18 +105,11 @@ std::optional<Frame> FrameDecoder::Next()
         const std::size_t frameSize = kFrameOverhead + len;
         if (size_ < frameSize)
             return std::nullopt;
-        const std::uint16_t crc = Crc16Modbus({buffer_.data() + 1, 3 + len});
-        const auto crcLow = static_cast<std::uint8_t>(crc & 0xFFU);
-        const auto crcHigh = static_cast<std::uint8_t>(crc >> 8U);
-        if (buffer_[4 + len] != crcLow || buffer_[5 + len] != crcHigh) {
+        auto frame = CheckedFrame(0);
+        if (!frame) {
             DropFront(1);
             continue;
         }
-        Frame frame;
-        frame.addr = buffer_[1];
-        frame.cmd = buffer_[2];
-        frame.len = buffer_[3];
-        std::copy_n(buffer_.begin() + 4, len, frame.payload.begin());
         DropFront(frameSize);
         return frame;
     }

@@ -64,8 +64,14 @@ std::optional<EncodedFrame> EncodeFrame(
 // The decoder scans for its start byte, reads the header, rejects a LEN above
 // its limit, reads payload and CRC and checks the CRC. A rejected candidate is
 // dropped and the scan resumes at the byte after its start byte, so a stray
-// start byte, noise or a torn frame costs only the frames it touches. It holds
-// at most one frame's worth of bytes and never allocates.
+// start byte, noise or a torn frame costs only the frames it touches.
+//
+// While the candidate in front still waits for bytes, a valid frame inside it
+// that ends with the byte just taken is given at once: a stray start byte
+// right before a reply can claim a LEN that reaches past the reply's end, and
+// the reply must not wait for bytes that the line may never carry.
+//
+// It holds at most one frame's worth of bytes and never allocates.
 class FrameDecoder
 {
 public:
@@ -83,6 +89,10 @@ public:
     std::size_t Buffered() const { return size_; }
 
 private:
+    std::optional<Frame> FrameEndingHere();
+    // The frame starting at `at` whose header and length were checked, when
+    // its CRC matches.
+    std::optional<Frame> CheckedFrame(std::size_t at) const;
     void DropFront(std::size_t count);
 
     std::uint8_t start_;

@@ -68,8 +68,8 @@ WSP32_API bool PurgeCOM(void);
  * False when no port is open, `len` is above 15, `data` is null with a
  * non-zero `len`, or the write fails.
  */
-WSP32_API bool TxFrame(unsigned char addr, unsigned char cmd, unsigned char len,
-                       const unsigned char *data);
+WSP32_API bool TxFrame(
+    unsigned char addr, unsigned char cmd, unsigned char len, const unsigned char *data);
 
 /*
  * Waits up to `wait` milliseconds, counted from the call, for one valid reply
@@ -79,8 +79,8 @@ WSP32_API bool TxFrame(unsigned char addr, unsigned char cmd, unsigned char len,
  * `data`. False (no port, time out, only invalid frames): `*h1`, `*h2`,
  * `*h3` and `data` are left exactly as they were.
  */
-WSP32_API bool RxFrame(int wait, unsigned char *h1, unsigned char *h2, unsigned char *h3,
-                       unsigned char *data);
+WSP32_API bool RxFrame(
+    int wait, unsigned char *h1, unsigned char *h2, unsigned char *h3, unsigned char *data);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,68 @@
+// The one open port of the frame library: opening with the line settings,
+// sending request frames, receiving reply frames, and noticing a device that
+// vanished so that it can be opened again when it comes back.
+//
+// Blocking calls on the caller's thread through QSerialPort's waitFor*
+// functions; no event loop is needed or run.
+#pragma once
+
+#include "frame_codec.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+class QSerialPort;
+
+namespace wsp32 {
+
+class SerialLink
+{
+public:
+    SerialLink();
+    ~SerialLink();
+    SerialLink(const SerialLink &) = delete;
+    SerialLink &operator=(const SerialLink &) = delete;
+
+    // Closes the port held before, then opens the device that `name` leads
+    // to, exclusively, at `baud` 8N1 raw. False: no port is held.
+    bool Open(std::string_view name, int baud);
+    // Lets the port go; nothing reopens it afterwards.
+    void Close();
+    // A port is held: opened and not closed, though its device may have
+    // vanished since.
+    bool IsHeld() const { return !name_.empty(); }
+    // True when `device` is the held port's device and it is usable now.
+    bool IsUsableDevice(const std::string &device);
+
+    // Discards unread input and unsent output. Reopens a vanished device
+    // first. False when no port is usable.
+    bool Purge();
+    // Discards unread input, then sends one request frame. Reopens a
+    // vanished device first. False when no port is usable or the write fails.
+    bool Send(std::uint8_t addr, std::uint8_t cmd, std::span<const std::uint8_t> payload);
+    // The first valid reply frame within `waitMs` milliseconds, returned as
+    // soon as its last byte is in; nothing on time out or a vanished device.
+    std::optional<Frame> Receive(int waitMs);
+
+private:
+    bool OpenDevice();
+    bool EnsureUsable();
+    bool HungUp() const;
+    void DropDevice();
+    // Waits until bytes arrive (true) or `ms` milliseconds pass or the device
+    // vanishes (false).
+    bool WaitForBytes(int ms);
+    std::optional<Frame> DecodeBuffered();
+
+    std::string name_;
+    std::string device_;
+    int baud_ = 0;
+    std::unique_ptr<QSerialPort> port_; // null while the device is missing
+    FrameDecoder decoder_ {kReplyStart, kMaxReplyPayload};
+};
+
+} // namespace wsp32
