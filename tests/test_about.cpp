@@ -5,6 +5,7 @@
 #include "app_icon.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
 #include <QKeyEvent>
@@ -186,11 +187,18 @@ TEST_F(AboutBoxTest, TakesTheMainWindowsFont)
     EXPECT_EQ(about->Label1->font(), MainWindowFont());
     EXPECT_EQ(about->Button1->font(), MainWindowFont());
 
-    // A later change of the main window's font reaches the box as well.
+    // A later change of the main window's font reaches the box as well, and
+    // the text lines follow their text's new size.
     QFont bigger = MainWindowFont();
     bigger.setPixelSize(13);
     mainWindow.setFont(bigger);
     EXPECT_EQ(about->Label2->font(), bigger);
+    for (const QLabel *label : {about->Label1, about->Label2, about->Label3, about->Label4}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_EQ(label->size(), label->sizeHint());
+        EXPECT_GE(label->width(), QFontMetrics(bigger).horizontalAdvance(label->text()));
+    }
+    EXPECT_EQ(about->StaticText1->height(), 17);
 }
 
 // One way of closing the open box, run from inside its modal loop.

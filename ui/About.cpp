@@ -72,7 +72,6 @@ void TFormAbout::BuildControls()
     StaticText1 = AddLabel("StaticText1", QStringLiteral("VELTAR-2T"), TextLeft, 24);
     // Taller than its text, which stands at the top as in the other lines.
     StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->resize(StaticText1->width(), StaticTextHeight);
     Label2 = AddLabel("Label2", QStringLiteral("URL: ") + WebAddress(), TextLeft, 40);
     Label3 = AddLabel("Label3", QStringLiteral("E-mail: ") + MailAddress(), TextLeft, 56);
     Label4 = AddLabel("Label4", QStringLiteral("Телефон: ") + Telephone(), TextLeft, 72);
@@ -83,6 +82,23 @@ void TFormAbout::BuildControls()
     Button1->setDefault(true);
     Button1->setFocus();
     connect(Button1, &QPushButton::clicked, this, &TFormAbout::Button1Click);
+    FitLabelsToText();
+}
+
+// The text lines are as wide and high as their text in the current font;
+// the product name keeps its fixed height.
+void TFormAbout::FitLabelsToText()
+{
+    for (QLabel *label : {Label1, StaticText1, Label2, Label3, Label4})
+        label->adjustSize();
+    StaticText1->resize(StaticText1->width(), StaticTextHeight);
+}
+
+void TFormAbout::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && Label1)
+        FitLabelsToText();
+    QDialog::changeEvent(event);
 }
 
 QLabel *TFormAbout::AddLabel(const char *name, const QString &text, int left, int top)
@@ -91,7 +107,6 @@ QLabel *TFormAbout::AddLabel(const char *name, const QString &text, int left, in
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     label->move(left, top);
-    label->adjustSize();
     return label;
 }
 

@@ -36,12 +36,14 @@ public Q_SLOTS:
     void Button1Click();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
     void BuildControls();
     QLabel *AddLabel(const char *name, const QString &text, int left, int top);
+    void FitLabelsToText();
     void PlaceBeforeShowing();
 
     std::optional<QPoint> lastPosition_;
