@@ -11,3 +11,10 @@ target_link_libraries(test_wsp32 PRIVATE wsp32 wsp32_codec veltar_sim_core velta
                                          Qt6::Core Qt6::SerialPort)
 veltar_warnings(test_wsp32)
 gtest_discover_tests(test_wsp32 DISCOVERY_TIMEOUT 60)
+
+# The same library in a process that has no QCoreApplication.
+add_executable(test_wsp32_without_app test_wsp32_without_app.cpp)
+target_link_libraries(test_wsp32_without_app PRIVATE wsp32 veltar_sim_core veltar_test_support
+                                                     GTest::gtest_main)
+veltar_warnings(test_wsp32_without_app)
+gtest_discover_tests(test_wsp32_without_app DISCOVERY_TIMEOUT 60)

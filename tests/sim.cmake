@@ -1,0 +1,10 @@
+# The unit simulator: its models, its faults over a pseudo-terminal, its
+# options, and the program veltar-sim itself.
+add_executable(test_unit_simulator test_unit_simulator.cpp)
+target_link_libraries(test_unit_simulator PRIVATE veltar_sim_core veltar_test_support
+                                                  GTest::gtest_main)
+target_compile_definitions(test_unit_simulator PRIVATE
+    VELTAR_SIM_PROGRAM="$<TARGET_FILE:veltar-sim>")
+add_dependencies(test_unit_simulator veltar-sim)
+veltar_warnings(test_unit_simulator)
+gtest_discover_tests(test_unit_simulator DISCOVERY_TIMEOUT 60)

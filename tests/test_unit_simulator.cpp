@@ -1,0 +1,619 @@
+// The unit simulator on its own: its converter and thermometer, its answers,
+// its faults over a real pseudo-terminal, its options and the program.
+#include "converter_model.h"
+#include "frame_codec.h"
+#include "sim_options.h"
+#include "simulator_fixture.h"
+#include "unit_model.h"
+#include "unit_simulator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+using veltar::sim::UnitConfig;
+
+// ---- converter and thermometer
+
+TEST(ConverterModel, CodesFollowPolarityRangeAndGain)
+{
+    struct Case
+    {
+        std::uint8_t mode;
+        std::uint8_t gain;
+        double volts;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {0x40, 0, 0.0, 0x000000}, {0x40, 0, 1.25, 0x800000}, // unipolar: half scale
+        {0x40, 0, 2.5, 0xFFFFFF}, {0x40, 0, 3.0, 0xFFFFFF}, // clamped above
+        {0x40, 0, -0.1, 0x000000}, // clamped below
+        {0x44, 0, 1.25, 0xFFFFFF}, // range ±1.25 V halves the span
+        {0x40, 7, 2.5 / 128, 0xFFFFFF}, {0x40, 1, 0.625, 0x800000},
+        {0x00, 0, 1.25, 0x400000}, // bipolar: a quarter of the span
+        {0x00, 0, 2.5, 0x7FFFFF}, {0x00, 0, -2.5, 0x800000}, {0x00, 0, -1.25, 0xC00000},
+        {0x00, 0, -3.0 / 16777215, 0xFFFFFF}, // one step below 0
+        {0x04, 0, 1.25, 0x7FFFFF}, {0x00, 7, -1.0, 0x800000}, {0x00, 0x0F, 0.01, 0x418937},
+        {0x00, 0x07, 0.01, 0x418937}, // test bit ignored
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message()
+            << "mode " << int {c.mode} << " gain " << int {c.gain} << " volts " << c.volts);
+        EXPECT_EQ(veltar::sim::ChannelCode(c.mode, c.gain, c.volts), c.code);
+    }
+}
+
+// The reading a front end makes of the thermometer bytes.
+double ReadTemperature(const std::array<std::uint8_t, 4> &bytes)
+{
+    const double half = bytes[1] != 0 ? -((256 - bytes[0]) % 256) / 2.0 : bytes[0] / 2.0;
+    if (bytes[3] == 0)
+        return half;
+    return std::trunc(half) - 0.25 + (bytes[3] - bytes[2]) / static_cast<double>(bytes[3]);
+}
+
+TEST(ConverterModel, ThermometerBytesReadBackToTheTemperature)
+{
+    EXPECT_EQ(veltar::sim::ThermometerBytes(25.0), (std::array<std::uint8_t, 4> {0x32, 0, 12, 16}));
+    EXPECT_EQ(
+        veltar::sim::ThermometerBytes(-25.0), (std::array<std::uint8_t, 4> {0xCE, 0xFF, 12, 16}));
+    for (double t = -55.0; t <= 125.0; t += 0.37) {
+        SCOPED_TRACE(t);
+        EXPECT_NEAR(ReadTemperature(veltar::sim::ThermometerBytes(t)), t, 1.0 / 32 + 1e-9);
+    }
+    EXPECT_NEAR(ReadTemperature(veltar::sim::ThermometerBytes(300.0)), 125.0, 1.0 / 32);
+}
+
+// ---- answers
+
+TEST(UnitModel, AnswersEachCommand)
+{
+    veltar::sim::UnitModel unit;
+    unit.SetInputVoltage(1, 1.25);
+    unit.SetInputVoltage(2, 0.0);
+    unit.SetThermometerReply(std::array<std::uint8_t, 4> {1, 2, 3, 4});
+    const Bytes config = {0x40, 0x00, 0x01};
+    const Bytes shortConfig = {0x40};
+
+    struct Case
+    {
+        const char *what;
+        std::uint8_t cmd;
+        Bytes payload;
+        Bytes reply;
+    };
+    const Case cases[] = {
+        {"identity", 3, {}, {'V', 'E', 'L', 'T', 'A', 'R', '-', '2', 'T', ' ', 'V', '1', '.', '0'}},
+        {"channel 1, bipolar", 6, {}, {0, 0x00, 0x00, 0x40}},
+        {"configuration", 4, config, {0}},
+        {"channel 1, unipolar", 6, {}, {0, 0x00, 0x00, 0x80}},
+        {"channel 2 at 0 V", 7, {}, {0, 0, 0, 0}},
+        {"thermometer", 8, {}, {0, 1, 2, 3, 4}},
+        {"configuration of the wrong length", 4, shortConfig, {4}},
+        {"unknown command", 5, {}, {1}},
+        {"another unknown command", 0xFF, {1, 2}, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(unit.Answer(c.cmd, c.payload, 0.0), c.reply);
+    }
+    EXPECT_EQ(unit.Configuration(), (UnitConfig {0x40, 0x00, 0x01}));
+    EXPECT_EQ(unit.LastCode(1), 0x800000U);
+}
+
+TEST(UnitModel, StatusFaultsReplaceTheStatusByte)
+{
+    veltar::sim::UnitModel unit;
+    unit.SetStatus(6, 2);
+    unit.SetStatus(4, 3);
+    unit.SetStatus(3, 5);
+    EXPECT_EQ(unit.Answer(6, {}, 0.0).front(), 2);
+    EXPECT_EQ(unit.Answer(7, {}, 0.0).front(), 0);
+    // A unit that is not ready takes no configuration, but it was received.
+    const Bytes config = {0x10, 0x01, 0x02};
+    EXPECT_EQ(unit.Answer(4, config, 0.0), Bytes {3});
+    EXPECT_EQ(unit.Configuration(), UnitConfig {});
+    EXPECT_EQ(unit.LastConfigurationReceived(), (UnitConfig {0x10, 0x01, 0x02}));
+    // The identity reply has no status byte to replace.
+    EXPECT_EQ(unit.Answer(3, {}, 0.0).size(), 14U);
+    unit.ClearStatuses();
+    EXPECT_EQ(unit.Answer(6, {}, 0.0).front(), 0);
+}
+
+TEST(UnitModel, InputsDriftSlowly)
+{
+    veltar::sim::UnitModel unit;
+    const double a = unit.InputVoltage(1, 10.0);
+    const double b = unit.InputVoltage(1, 10.5);
+    EXPECT_NE(a, b);
+    EXPECT_LT(std::abs(a - b), 0.005);
+    EXPECT_GT(unit.Temperature(0.0), 15.0);
+    EXPECT_LT(unit.Temperature(0.0), 30.0);
+}
+
+// ---- over a pseudo-terminal, with a client made of the codec alone
+
+class RawClient
+{
+public:
+    explicit RawClient(const std::string &device)
+        : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        termios tio {};
+        if (fd_ >= 0 && tcgetattr(fd_, &tio) == 0) {
+            cfmakeraw(&tio);
+            tcsetattr(fd_, TCSANOW, &tio);
+        }
+    }
+    ~RawClient()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool IsOpen() const { return fd_ >= 0; }
+
+    void Send(const Bytes &bytes)
+    {
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void Request(std::uint8_t cmd, const Bytes &payload = {}, std::uint8_t addr = 0)
+    {
+        const auto frame = wsp32::EncodeFrame(wsp32::kRequestStart, addr, cmd, payload);
+        Send({frame->Bytes().begin(), frame->Bytes().end()});
+    }
+    // The next reply frame within `wait`.
+    std::optional<wsp32::Frame> Reply(std::chrono::milliseconds wait = 300ms)
+    {
+        wsp32::FrameDecoder decoder(wsp32::kReplyStart, wsp32::kMaxReplyPayload);
+        const auto deadline = Clock::now() + wait;
+        while (Clock::now() < deadline) {
+            pollfd p {fd_, POLLIN, 0};
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (::poll(&p, 1, static_cast<int>(left.count()) + 1) <= 0)
+                continue;
+            std::uint8_t byte = 0;
+            while (::read(fd_, &byte, 1) == 1) {
+                if (auto frame = decoder.Push(byte))
+                    return frame;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    int fd_;
+};
+
+Bytes PayloadOf(const wsp32::Frame &frame)
+{
+    return {frame.Payload().begin(), frame.Payload().end()};
+}
+
+class UnitSimulatorTest : public veltar::testing::SimulatorFixture
+{
+};
+
+TEST_F(UnitSimulatorTest, PublishesItsDeviceUnderThePortName)
+{
+    const auto entry = configHome().PortDirectory() / "COM1";
+    ASSERT_TRUE(std::filesystem::is_symlink(entry));
+    EXPECT_EQ(std::filesystem::read_symlink(entry).string(), simulator().DevicePath());
+    simulator().Stop();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(entry)));
+}
+
+TEST_F(UnitSimulatorTest, LogsEveryFrameAndAnswersOnlyItsOwnAddress)
+{
+    RawClient client(simulator().DevicePath());
+    ASSERT_TRUE(client.IsOpen());
+    const std::string logPath = (configHome().Path() / "frames.log").string();
+    ASSERT_TRUE(simulator().SetLogFile(logPath));
+
+    client.Request(4, {0x00, 0x03, 0x03});
+    auto reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->cmd, 4);
+
+    client.Request(6, {}, 5); // another unit's
+    EXPECT_FALSE(client.Reply(100ms));
+    Bytes broken = {0xA5, 0x00, 0x07, 0x00, 0x00, 0x00}; // bad CRC
+    client.Send(broken);
+    EXPECT_FALSE(client.Reply(100ms));
+    client.Request(8, Bytes(16, 1)); // LEN beyond a request's
+    EXPECT_FALSE(client.Reply(100ms));
+    client.Request(3);
+    ASSERT_TRUE(client.Reply());
+
+    const std::vector<std::string> expected
+        = {"cmd=4 len=3 data=00 03 03", "cmd=6 len=0 data= addr=5", "cmd=3 len=0 data="};
+    EXPECT_EQ(simulator().Log(), expected);
+    EXPECT_EQ(simulator().Frames().front().payload, (Bytes {0x00, 0x03, 0x03}));
+    simulator().SetLogFile("");
+    std::ifstream file(logPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, expected);
+    simulator().ClearLog();
+    EXPECT_TRUE(simulator().Log().empty());
+}
+
+TEST_F(UnitSimulatorTest, ChannelCodesFollowTheConfigurationWritten)
+{
+    RawClient client(simulator().DevicePath());
+    simulator().SetInputVoltage(1, 0.5);
+    simulator().SetInputVoltage(2, -0.5);
+    struct Case
+    {
+        Bytes config;
+        std::uint32_t code1;
+        std::uint32_t code2;
+    };
+    const Case cases[] = {
+        {{0x00, 0x00, 0x00}, 0x19999A, 0xE66666}, // bipolar, gain 1
+        {{0x40, 0x00, 0x00}, 0x333333, 0x000000}, // unipolar
+        {{0x40, 0x02, 0x00}, 0xCCCCCC, 0x000000}, // gain 4 on channel 1 only
+        {{0x44, 0x01, 0x00}, 0xCCCCCC, 0x000000}, // ±1.25 V at gain 2
+        {{0x44, 0x02, 0x00}, 0xFFFFFF, 0x000000}, // ±1.25 V at gain 4: full scale
+        {{0x00, 0x00, 0x01}, 0x19999A, 0xCCCCCD}, // gain 2 on channel 2
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.config));
+        client.Request(4, c.config);
+        ASSERT_TRUE(client.Reply());
+        client.Request(6);
+        auto one = client.Reply();
+        client.Request(7);
+        auto two = client.Reply();
+        ASSERT_TRUE(one && two);
+        const auto code = [](const wsp32::Frame &f) {
+            return std::uint32_t {f.payload[1]} | std::uint32_t {f.payload[2]} << 8
+                | std::uint32_t {f.payload[3]} << 16;
+        };
+        EXPECT_EQ(code(*one), c.code1);
+        EXPECT_EQ(code(*two), c.code2);
+        EXPECT_EQ(simulator().LastCode(1), c.code1);
+        EXPECT_EQ(simulator().LastCode(2), c.code2);
+    }
+    EXPECT_EQ(simulator().Configuration(), (UnitConfig {0x00, 0x00, 0x01}));
+    EXPECT_EQ(simulator().LastConfigurationReceived(), (UnitConfig {0x00, 0x00, 0x01}));
+}
+
+TEST_F(UnitSimulatorTest, ContentFaults)
+{
+    RawClient client(simulator().DevicePath());
+    simulator().SetStatus(7, 255);
+    simulator().SetWrongEcho(true);
+    simulator().SetIdentity("OTHER UNIT 2.0");
+    simulator().SetTemperature(-10.0);
+
+    client.Request(7);
+    auto reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->cmd, 8);
+    EXPECT_EQ(reply->payload[0], 255);
+    EXPECT_EQ(simulator().LastReply().at(2), 8);
+
+    simulator().SetWrongEcho(false);
+    client.Request(3);
+    reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PayloadOf(*reply),
+        (Bytes {'O', 'T', 'H', 'E', 'R', ' ', 'U', 'N', 'I', 'T', ' ', '2', '.', '0'}));
+
+    client.Request(8);
+    reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PayloadOf(*reply), (Bytes {0, 0xEC, 0xFF, 12, 16}));
+    EXPECT_EQ(simulator().LastThermometer(), (std::array<std::uint8_t, 4> {0xEC, 0xFF, 12, 16}));
+}
+
+TEST_F(UnitSimulatorTest, SilenceAndGarbage)
+{
+    RawClient client(simulator().DevicePath());
+    simulator().SetSilent(true);
+    client.Request(6);
+    EXPECT_FALSE(client.Reply(100ms));
+    EXPECT_EQ(simulator().Log().size(), 1U); // heard, not answered
+
+    simulator().SetSilent(false);
+    simulator().SetGarbage(true);
+    for (int i = 0; i < 10; ++i) {
+        client.Request(6);
+        auto reply = client.Reply();
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->cmd, 6);
+    }
+}
+
+TEST_F(UnitSimulatorTest, PacingTakesTheWireTime)
+{
+    RawClient client(simulator().DevicePath());
+    simulator().SetPacing(true);
+    const auto start = Clock::now();
+    client.Request(3);
+    ASSERT_TRUE(client.Reply());
+    // 26 bytes on a 19200-baud line take 13.5 ms.
+    const auto elapsed = Clock::now() - start;
+    EXPECT_GE(elapsed, 12ms);
+    EXPECT_LT(elapsed, 1000ms);
+}
+
+TEST_F(UnitSimulatorTest, VanishesAndComesBack)
+{
+    const auto entry = configHome().PortDirectory() / "COM1";
+    {
+        RawClient client(simulator().DevicePath());
+        simulator().Vanish();
+        EXPECT_FALSE(simulator().IsPresent());
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(entry)));
+    }
+    ASSERT_TRUE(simulator().Reappear());
+    ASSERT_TRUE(std::filesystem::is_symlink(entry));
+    EXPECT_EQ(std::filesystem::read_symlink(entry).string(), simulator().DevicePath());
+    RawClient client(simulator().DevicePath());
+    client.Request(3);
+    EXPECT_TRUE(client.Reply());
+}
+
+TEST_F(UnitSimulatorTest, RepliesOverriddenInTurn)
+{
+    RawClient client(simulator().DevicePath());
+    simulator().QueueReplyOverride({0x01, 0x02});
+    const auto frame = wsp32::EncodeFrame(wsp32::kReplyStart, 0, 6, Bytes {2});
+    simulator().QueueReplyOverride({frame->Bytes().begin(), frame->Bytes().end()});
+    client.Request(6);
+    EXPECT_FALSE(client.Reply(100ms));
+    client.Request(7);
+    auto reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->cmd, 6);
+    client.Request(7);
+    reply = client.Reply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->cmd, 7);
+}
+
+// What a client sees of `count` requests under random faults.
+std::vector<std::string> Outcomes(veltar::sim::UnitSimulator &simulator, int count)
+{
+    RawClient client(simulator.DevicePath());
+    std::vector<std::string> outcomes;
+    for (int i = 0; i < count; ++i) {
+        client.Request(6);
+        auto reply = client.Reply(60ms);
+        outcomes.push_back(reply
+                ? std::to_string(reply->cmd) + "/" + std::to_string(reply->payload[0])
+                : "silent");
+    }
+    return outcomes;
+}
+
+TEST_F(UnitSimulatorTest, RandomFaultsRepeatWithTheirSeed)
+{
+    veltar::sim::RandomFaults faults;
+    faults.silence = 0.2;
+    faults.status = 0.3;
+    faults.wrongEcho = 0.3;
+    faults.garbage = 0.5;
+    faults.seed = 42;
+    simulator().SetRandomFaults(faults);
+    const auto first = Outcomes(simulator(), 20);
+    simulator().SetRandomFaults(faults);
+    EXPECT_EQ(Outcomes(simulator(), 20), first);
+    EXPECT_NE(std::count(first.begin(), first.end(), "6/0"), 20);
+    EXPECT_NE(std::count(first.begin(), first.end(), "silent"), 0);
+
+    simulator().SetRandomFaults({});
+    const auto clean = Outcomes(simulator(), 5);
+    EXPECT_EQ(clean, std::vector<std::string>(5, "6/0"));
+}
+
+TEST(UnitSimulatorPortEntry, NeverReplacesAMappedDevice)
+{
+    if (!veltar::sim::PseudoTerminalAvailable())
+        GTEST_SKIP() << "no pseudo-terminal can be had here";
+    veltar::testing::TempConfigHome home;
+    std::filesystem::create_directories(home.PortDirectory());
+    std::filesystem::create_symlink("/dev/null", home.PortDirectory() / "COM3");
+    veltar::sim::UnitSimulator simulator("COM3");
+    EXPECT_FALSE(simulator.Start());
+    EXPECT_NE(simulator.Error().find("already maps"), std::string::npos);
+    EXPECT_EQ(std::filesystem::read_symlink(home.PortDirectory() / "COM3"), "/dev/null");
+
+    // A leftover entry that leads nowhere is taken over.
+    std::filesystem::remove(home.PortDirectory() / "COM3");
+    std::filesystem::create_symlink("/dev/pts/999999", home.PortDirectory() / "COM3");
+    EXPECT_TRUE(simulator.Start()) << simulator.Error();
+}
+
+// ---- options
+
+TEST(SimOptions, CommandLineSplitsIntoProgramOptionsAndSettings)
+{
+    veltar::sim::ProgramOptions options;
+    std::vector<veltar::sim::Setting> settings;
+    std::string error;
+    ASSERT_TRUE(
+        veltar::sim::ParseCommandLine({"--port", "COM7", "--log=x.log", "--pacing", "--status",
+                                          "6=2", "--vanish", "100:200", "--silent=off"},
+            options, settings, error))
+        << error;
+    EXPECT_EQ(options.port, "COM7");
+    EXPECT_EQ(options.logFile, "x.log");
+    EXPECT_EQ(options.vanishAfterMs, 100);
+    EXPECT_EQ(options.vanishForMs, 200);
+    ASSERT_EQ(settings.size(), 3U);
+    EXPECT_EQ(settings[0].name, "pacing");
+    EXPECT_EQ(settings[1].value, "6=2");
+    EXPECT_EQ(settings[2].value, "off");
+
+    for (const std::vector<std::string> &bad : std::vector<std::vector<std::string>> {
+             {"--bogus"}, {"--port"}, {"COM1"}, {"--vanish", "100"}}) {
+        SCOPED_TRACE(bad.front());
+        EXPECT_FALSE(veltar::sim::ParseCommandLine(bad, options, settings, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(SimOptions, SettingsApplyOrSayWhy)
+{
+    veltar::sim::UnitSimulator simulator("COM9");
+    struct Case
+    {
+        std::string line;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"silent", true},
+        {"silent off", true},
+        {"silent maybe", false},
+        {"status 6=2", true},
+        {"status 6=256", false},
+        {"status clear", true},
+        {"status 6", false},
+        {"turnaround 2.5", true},
+        {"turnaround -1", false},
+        {"voltage 1=0.25", true},
+        {"voltage 3=0.25", false},
+        {"voltage 2=drift", true},
+        {"temperature -5", true},
+        {"temperature drift", true},
+        {"identity X", true},
+        {"address 300", false},
+        {"random-faults 0.1", true},
+        {"random-faults silence=0.1,seed=7", true},
+        {"random-faults colour=1", false},
+        {"wobble", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string error;
+        EXPECT_EQ(
+            veltar::sim::ApplySetting(simulator, veltar::sim::ParseCommand(c.line), error), c.ok);
+        EXPECT_EQ(error.empty(), c.ok);
+    }
+    const std::string usage = veltar::sim::UsageText();
+    for (const char *name :
+        {"--port", "--log", "--silent", "--status", "--wrong-echo", "--garbage", "--identity",
+            "--pacing", "--turnaround", "--voltage", "--vanish", "--random-faults", "--help"})
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+// ---- the program
+
+class SimProgram
+{
+public:
+    explicit SimProgram(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), VELTAR_SIM_PROGRAM);
+        std::vector<char *> argv;
+        for (std::string &argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, VELTAR_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SimProgram()
+    {
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    bool Running()
+    {
+        int status = 0;
+        return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+    }
+    int Wait()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+bool WaitFor(const std::function<bool()> &condition)
+{
+    const auto deadline = Clock::now() + 5s;
+    while (!condition()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(SimProgramTest, AnswersUntilSignalledAndCleansUp)
+{
+    if (!veltar::sim::PseudoTerminalAvailable())
+        GTEST_SKIP() << "no pseudo-terminal can be had here";
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        veltar::testing::TempConfigHome home;
+        const auto entry = home.PortDirectory() / "COM4";
+        const auto log = home.Path() / "frames.log";
+        SimProgram program({"--port", "COM4", "--log", log.string(), "--status", "7=3"});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(entry); }));
+        // Standard input is at its end already; the program keeps answering.
+        std::this_thread::sleep_for(50ms);
+        ASSERT_TRUE(program.Running());
+        RawClient client(std::filesystem::canonical(entry).string());
+        client.Request(7);
+        auto reply = client.Reply(1000ms);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->payload[0], 3);
+
+        program.Signal(signal);
+        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(entry)));
+        std::ifstream file(log);
+        std::string line;
+        std::getline(file, line);
+        EXPECT_EQ(line, "cmd=7 len=0 data=");
+    }
+}
+
+TEST(SimProgramTest, HelpAndBadOptions)
+{
+    EXPECT_EQ(SimProgram({"--help"}).Wait(), 0);
+    EXPECT_EQ(SimProgram({"--no-such-option"}).Wait(), 2);
+}
+
+} // namespace
