@@ -13,3 +13,12 @@ add_executable(test_poll_cycle test_poll_cycle.cpp)
 target_link_libraries(test_poll_cycle PRIVATE veltar_test_support GTest::gtest_main)
 veltar_warnings(test_poll_cycle)
 gtest_discover_tests(test_poll_cycle DISCOVERY_TIMEOUT 60)
+
+# Against the simulator on a pseudo-terminal, through libwsp32.
+foreach(target test_link_with_simulator)
+    add_executable(${target} ${target}.cpp link_test_main.cpp)
+    target_link_libraries(${target} PRIVATE veltar_test_support veltar_link_wsp32 veltar_sim_core
+                                            Qt6::Core)
+    veltar_warnings(${target})
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
+endforeach()
