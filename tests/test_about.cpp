@@ -4,7 +4,8 @@
 #include "About.h"
 #include "app_icon.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -258,7 +260,8 @@ TEST_F(AboutBoxTest, ModalShowingEndsOnEveryCloseAndReopensWhereClosed)
             *about,
             [&] {
                 wasVisible = about->isVisible();
-                wasModal = about->isModal() || about->testAttribute(Qt::WA_ShowModal);
+                wasModal = QApplication::activeModalWidget() == about
+                    && about->windowModality() == Qt::ApplicationModal;
                 shownAt = about->frameGeometry();
                 // The operator drags the box elsewhere before closing it.
                 about->move(movedTo);
@@ -283,6 +286,29 @@ TEST_F(AboutBoxTest, ModalShowingEndsOnEveryCloseAndReopensWhereClosed)
     }
 }
 
+// With several screens the first showing is centred on the one that shows
+// the main window, not on the primary one.
+TEST_F(AboutBoxTest, FirstShowingIsCentredOnTheMainWindowsScreen)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        GTEST_SKIP() << "needs a second screen (the offscreen platform's configfile option)";
+    QScreen *second = screens.at(1);
+    mainWindow.move(second->geometry().topLeft() + QPoint(20, 20));
+    mainWindow.show();
+    QCoreApplication::processEvents();
+    if (mainWindow.screen() != second)
+        GTEST_SKIP() << "the platform does not move windows between screens";
+
+    QRect shownAt;
+    const Closer byButton {"Button1 clicked", [](TFormAbout &b) { b.Button1->click(); }};
+    EXPECT_TRUE(ExecAndClose(
+        *about, [&] { shownAt = about->frameGeometry(); }, byButton));
+    const QRect area = second->geometry();
+    EXPECT_LE(std::abs(shownAt.center().x() - area.center().x()), 1) << shownAt.x();
+    EXPECT_LE(std::abs(shownAt.center().y() - area.center().y()), 1) << shownAt.y();
+}
+
 TEST(AboutPictures, HaveTheirSizesAndColourDepths)
 {
     RegisterVeltarPictures();
@@ -305,6 +331,27 @@ TEST(AboutPictures, HaveTheirSizesAndColourDepths)
         EXPECT_EQ(image.size(), p.size);
         EXPECT_EQ(image.hasAlphaChannel(), p.alpha);
     }
+}
+
+// The scalable icon for installation is well-formed SVG on the 48-unit grid
+// of the 48-pixel picture.
+TEST(AboutPictures, ScalableIconIsWellFormedSvg)
+{
+    QFile file(QStringLiteral(VELTAR_RESOURCES_DIR "/veltar.svg"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    ASSERT_TRUE(xml.readNextStartElement());
+    EXPECT_EQ(xml.name().toString().toStdString(), "svg");
+    EXPECT_EQ(
+        xml.attributes().value(QStringLiteral("viewBox")).toString().toStdString(), "0 0 48 48");
+    int shapes = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && (xml.name() == QStringLiteral("rect") || xml.name() == QStringLiteral("path")))
+            ++shapes;
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_GT(shapes, 2);
 }
 
 // The small icons keep to the 16 colours of the classic palette.
