@@ -1,0 +1,108 @@
+// Time of each exchange through libwsp32 against the in-process simulator at
+// 19200-baud pacing with no turnaround, against the wire time of its bytes,
+// and the time a silent unit's RxFrame(200, ...) takes.
+#include "simulator_fixture.h"
+#include "unit_simulator.h"
+#include "wsp32.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far above any /dev/ttyS device of the machine.
+constexpr const char *kPort = "COM220";
+constexpr int kRuns = 60;
+
+struct Exchange
+{
+    const char *name;
+    unsigned char cmd;
+    unsigned char len;
+    double wireMs; // the figure of the wire-time table
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// One exchange's time in ms, or a negative value when it failed.
+double TimeExchange(const Exchange &exchange)
+{
+    std::array<unsigned char, 16> data {};
+    unsigned char h1 = 0, h2 = 0, h3 = 0;
+    const auto start = Clock::now();
+    const bool sent = TxFrame(0, exchange.cmd, exchange.len, data.data());
+    const bool received = RxFrame(200, &h1, &h2, &h3, data.data());
+    const double elapsed = Ms(Clock::now() - start);
+    return sent && received && h2 == exchange.cmd ? elapsed : -1.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    veltar::testing::TempConfigHome home;
+    veltar::sim::UnitSimulator simulator(kPort);
+    if (!simulator.Start() || !OpenCOM(kPort, 19200)) {
+        std::fprintf(stderr, "cannot start the simulator: %s\n", simulator.Error().c_str());
+        return 1;
+    }
+    simulator.SetPacing(true);
+    simulator.SetTurnaround(std::chrono::microseconds(0));
+
+    const Exchange exchanges[] = {
+        {"identity (3)", 3, 0, 13.5},
+        {"configuration write (4)", 4, 3, 8.3},
+        {"channel 1 read (6)", 6, 0, 8.3},
+        {"channel 2 read (7)", 7, 0, 8.3},
+        {"thermometer read (8)", 8, 0, 8.9},
+    };
+    std::printf("%-26s %10s %10s %8s %8s\n", "exchange", "median ms", "wire ms", "ratio", "failed");
+    for (const Exchange &exchange : exchanges) {
+        std::vector<double> times;
+        int failed = 0;
+        TimeExchange(exchange); // warm-up
+        for (int i = 0; i < kRuns; ++i) {
+            const double t = TimeExchange(exchange);
+            if (t < 0)
+                ++failed;
+            else
+                times.push_back(t);
+        }
+        const double median = times.empty() ? 0.0 : Median(times);
+        std::printf("%-26s %10.3f %10.1f %8.3f %8d\n", exchange.name, median, exchange.wireMs,
+            median / exchange.wireMs, failed);
+    }
+
+    simulator.SetSilent(true);
+    std::vector<double> silent;
+    for (int i = 0; i < 10; ++i) {
+        std::array<unsigned char, 16> data {};
+        unsigned char h1 = 0, h2 = 0, h3 = 0;
+        TxFrame(0, 6, 0, data.data());
+        const auto start = Clock::now();
+        RxFrame(200, &h1, &h2, &h3, data.data());
+        silent.push_back(Ms(Clock::now() - start));
+    }
+    std::printf("%-26s %10.3f %10s %8s  (max %.3f ms)\n", "silent RxFrame(200)", Median(silent),
+        "-", "-", *std::max_element(silent.begin(), silent.end()));
+    CloseCOM();
+    return 0;
+}
