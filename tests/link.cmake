@@ -22,3 +22,9 @@ foreach(target test_link_with_simulator)
     veltar_warnings(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endforeach()
+
+add_executable(test_poll_soak test_poll_soak.cpp link_test_main.cpp)
+target_link_libraries(test_poll_soak PRIVATE veltar_test_support veltar_link_wsp32 veltar_sim_core
+                                             Qt6::Core)
+veltar_warnings(test_poll_soak)
+gtest_discover_tests(test_poll_soak DISCOVERY_TIMEOUT 60)
