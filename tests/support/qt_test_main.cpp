@@ -1,10 +1,13 @@
 // The main of every test binary that needs real widgets: one QApplication
-// for the whole run, on the platform the test environment names (offscreen).
+// for the whole run, on the offscreen platform unless the environment names
+// another (listing the tests at build time must work without a display too).
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
