@@ -17,7 +17,7 @@ struct OptionInfo
 
 constexpr OptionInfo kOptions[] = {
     {"port", "NAME", "port name to publish, COM1 to COM255 (default COM1)"},
-    {"log", "FILE", "append one line per received frame to FILE: cmd=4 len=3 data=00 03 03"},
+    {"log", "FILE", "write one line per received frame to FILE, as: cmd=4 len=3 data=00 03 03"},
     {"silent", "[on|off]", "answer nothing"},
     {"status", "CMD=STATUS", "reply status 0..255 for command CMD (\"clear\": all back to 0)"},
     {"wrong-echo", "[on|off]", "replies echo command + 1"},
@@ -298,7 +298,9 @@ std::string UsageText()
             "Runs until SIGINT, SIGTERM or SIGHUP, then removes the port entry.\n\nOptions:\n";
     for (const OptionInfo &option : kOptions) {
         std::string left = std::string("  --") + option.name;
-        if (option.argument != nullptr)
+        if (option.argument != nullptr && option.argument[0] == '[')
+            left += "[=on|off]";
+        else if (option.argument != nullptr)
             left += std::string(" ") + option.argument;
         text << left << std::string(left.size() < 28 ? 28 - left.size() : 1, ' ') << option.help
              << '\n';

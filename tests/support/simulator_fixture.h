@@ -24,6 +24,12 @@
 // returns when IsSkipped(). Close any port your test opened before it ends:
 // the port directory is removed in TearDown.
 //
+// A test that makes the simulator vanish should publish it under a name with
+// no /dev/ttyS device behind it (override PortName() to return "COM200", say):
+// while the entry is gone the frame library resolves "COMn" to
+// /dev/ttyS<n-1>, and most machines have a /dev/ttyS0, which the library
+// would then open as COM1 and keep instead of the simulator that comes back.
+//
 // Link the test target to veltar_sim_core (and to wsp32 when it calls the
 // frame library).
 #pragma once
