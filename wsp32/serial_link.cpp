@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 
 #if defined(Q_OS_UNIX)

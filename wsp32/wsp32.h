@@ -76,8 +76,9 @@ WSP32_API bool TxFrame(
  * frame and returns as soon as its last byte has arrived. True: `*h1` holds
  * the reply's address, `*h2` its command, `*h3` its payload length, and the
  * payload stands in `data[0]` onward; at most 16 bytes are ever written to
- * `data`. False (no port, time out, only invalid frames): `*h1`, `*h2`,
- * `*h3` and `data` are left exactly as they were.
+ * `data`. False (no port, a device that vanished, which fails at once, time
+ * out, only invalid frames, a null pointer): `*h1`, `*h2`, `*h3` and `data`
+ * are left exactly as they were.
  */
 WSP32_API bool RxFrame(
     int wait, unsigned char *h1, unsigned char *h2, unsigned char *h3, unsigned char *data);
