@@ -30,7 +30,7 @@ constexpr OptionInfo kOptions[] = {
     {"voltage", "CH=VOLTS", "fixed input voltage of channel 1 or 2 (\"CH=drift\": drifting again)"},
     {"temperature", "CELSIUS", "fixed temperature (\"drift\": drifting again)"},
     {"address", "N", "the unit's own address (default 0)"},
-    {"random-faults", "SPEC",
+    {"random-faults", "FAULTS",
         "random faults: P for all, or silence=P,status=P,wrong-echo=P,garbage=P,seed=N"},
     {"vanish", "AFTER:FOR", "vanish AFTER ms after start and come back FOR ms later"},
     {"help", nullptr, "show this text"},
