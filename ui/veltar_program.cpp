@@ -1,0 +1,59 @@
+#include "veltar_program.h"
+
+#include "About.h"
+#include "ui_texts.h"
+#include "veltar_main.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace {
+
+// The decimal separator of the user's locale, read once at start-up.
+std::string DecimalSeparator()
+{
+    const QString separator = QLocale::system().decimalPoint();
+    return separator.isEmpty() ? std::string(".") : separator.toStdString();
+}
+
+} // namespace
+
+void ShowErrorBox(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+QString SettingsNotWrittenText(const QString &path)
+{
+    return QStringLiteral("Не удаётся записать файл настроек\n%1").arg(path);
+}
+
+int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
+    const veltar::SettingsLocation &settings, const ErrorBox &errorBox)
+{
+    QApplication::setApplicationDisplayName(ApplicationTitle());
+
+    auto form = std::make_unique<TForm1>(library, settings, DecimalSeparator());
+    auto about = std::make_unique<TFormAbout>(form.get());
+    form->SetAboutBox(about.get());
+    QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
+    form->show();
+    QApplication::exec();
+
+    // Shutdown: the About box goes first, then the main window is hidden,
+    // the configuration is written to the unit and the settings are saved.
+    // The port is left open: it goes with the process.
+    form->SetAboutBox(nullptr);
+    about.reset();
+    form->hide();
+    const bool saved = form->FormDestroy();
+    const QString path = QString::fromStdU16String(form->SettingsPath().u16string());
+    form.reset();
+    if (!saved)
+        errorBox(ApplicationTitle(), SettingsNotWrittenText(path));
+    return 0;
+}

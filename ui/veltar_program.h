@@ -1,0 +1,28 @@
+#pragma once
+
+#include "frame_library.h"
+#include "settings_location.h"
+
+#include <QString>
+
+#include <functional>
+
+class QApplication;
+
+// Shows the one dialog of the program: an error box with a stop icon, the
+// given title and text, and an OK button, returning when it is closed.
+using ErrorBox = std::function<void(const QString &title, const QString &text)>;
+
+// The platform's error box.
+void ShowErrorBox(const QString &title, const QString &text);
+
+// The text of the error box for a settings file that could not be written.
+QString SettingsNotWrittenText(const QString &path);
+
+// The whole program from start-up to shutdown: the title, the main window
+// (which loads the settings and shows them), the hidden About box, the event
+// loop until the main window is closed, then the final configuration write
+// and the saving of the settings, with `errorBox` when the file could not be
+// written. Returns the exit code, 0 whatever happened.
+int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
+    const veltar::SettingsLocation &settings, const ErrorBox &errorBox = ShowErrorBox);
