@@ -10,6 +10,8 @@ add_executable(test_veltar_main
     test_veltar_main_configuration.cpp
     test_veltar_main_fixture.h
     test_veltar_main_layout.cpp
+    test_veltar_main_ports.cpp
+    test_veltar_main_settings.cpp
 )
 target_link_libraries(test_veltar_main PRIVATE veltar_ui veltar_test_support veltar_qt_test_main
                       Qt6::Test)
@@ -18,3 +20,14 @@ set_target_properties(test_veltar_main PROPERTIES
 veltar_warnings(test_veltar_main)
 gtest_discover_tests(test_veltar_main DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+if(TARGET veltar_sim_core)
+    add_executable(test_veltar_program test_veltar_program.cpp)
+    target_link_libraries(test_veltar_program PRIVATE veltar_ui veltar_link_wsp32 veltar_sim_core
+                          veltar_test_support veltar_qt_test_main Qt6::Test)
+    set_target_properties(test_veltar_program PROPERTIES
+        CROSSCOMPILING_EMULATOR "${veltar_offscreen_launcher}")
+    veltar_warnings(test_veltar_program)
+    gtest_discover_tests(test_veltar_program DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
