@@ -13,17 +13,27 @@ inline constexpr int PollPeriod = 500; // milliseconds between poll ticks
 inline constexpr int BringUpPeriod = 1000; // milliseconds between bring-ups
 
 // The main loop of the link: every timer tick either brings the link up or
-// polls the thermometer and both channels.
+// polls the thermometer and both channels. The record, the status texts and
+// the display belong to the window and are read at the moment they are used.
 class PollCycle
 {
 public:
     PollCycle(CommandSet &commands, const DeviceConfig &config, const StatusTexts &texts,
         LinkDisplay &display, std::string decimalSeparator);
 
+    // One tick: with LinkReady clear, period 1000 ms and a bring-up; else a
+    // poll tick (period 500 ms; thermometer while the box is checked, then
+    // channel 1, then channel 2). Nothing is retried within a tick.
     void TimerTimer();
+    // The bring-up: purge, identify, and write the record whatever the
+    // identity was. Leaves its outcome in the flags and on the status line.
     void StartLink();
 
+    // Clear: the next tick brings the link up. Cleared by a lost reply; the
+    // window clears it at start-up and on a port choice, sets it on closing.
     bool LinkReady = false;
+    // Set: the status line holds a message the next poll tick must not
+    // replace when it begins.
     bool HoldStatus = false;
 
 private:
