@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,8 +151,12 @@ TEST_F(Program, StartsTitledSendsNothingBeforeTheFirstTickAndEndsWithOneWriteAnd
         library.calls.clear();
         ProgramRun program(library, Ini());
         const int code = program.Run([&](TForm1 &form) {
-            EXPECT_EQ(QApplication::applicationDisplayName(), QStringLiteral("VELTAR-2T"));
             EXPECT_EQ(form.windowTitle(), QStringLiteral("VELTAR-2T"));
+            EXPECT_FALSE(QApplication::windowIcon().isNull());
+            const auto *about = form.findChild<QDialog *>(QStringLiteral("FormAbout"));
+            ASSERT_NE(about, nullptr);
+            EXPECT_TRUE(about->isHidden());
+            EXPECT_EQ(about->font(), form.ClientArea->font());
             EXPECT_TRUE(library.calls.empty());
             EXPECT_TRUE(form.StatusText().isEmpty());
             EXPECT_TRUE(form.Timer->isActive());

@@ -302,6 +302,32 @@ TEST_F(Wsp32Test, SendAloneReopensAReturnedDevice)
     EXPECT_EQ(r.h2, 7);
 }
 
+// A mapped port whose entry vanishes must not fall back to the machine's own
+// /dev/ttyS<n-1> and stay there: the link has to find the unit again when the
+// entry returns.
+class Wsp32FallbackTest : public Wsp32Test
+{
+protected:
+    std::string PortName() const override { return "COM1"; }
+};
+
+TEST_F(Wsp32FallbackTest, VanishedMappedPortIsNotReplacedByTheFallbackDevice)
+{
+    if (access("/dev/ttyS0", F_OK) != 0)
+        GTEST_SKIP() << "no /dev/ttyS0 on this machine to fall back to";
+    ASSERT_TRUE(OpenCOM("COM1", 19200));
+    ASSERT_TRUE(Exchange(3).ok);
+    simulator().Vanish();
+    EXPECT_FALSE(PurgeCOM());
+    EXPECT_FALSE(TxFrame(0, 3, 0, Bytes(15).data()));
+
+    ASSERT_TRUE(simulator().Reappear());
+    ASSERT_TRUE(PurgeCOM());
+    const Received r = Exchange(3);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.h2, 3);
+}
+
 TEST_F(Wsp32Test, NothingReopensAfterClose)
 {
     Open();

@@ -1,6 +1,7 @@
 #include "veltar_program.h"
 
 #include "About.h"
+#include "app_icon.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
 
@@ -35,10 +36,14 @@ QString SettingsNotWrittenText(const QString &path)
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     const veltar::SettingsLocation &settings, const ErrorBox &errorBox)
 {
-    QApplication::setApplicationDisplayName(ApplicationTitle());
+    // The application title is the main window's caption and the error box's
+    // title. It is not set as Qt's display name, which the window system would
+    // append to every other caption ("О программе — VELTAR-2T").
+    QApplication::setWindowIcon(VeltarIcon());
 
     auto form = std::make_unique<TForm1>(library, settings, DecimalSeparator());
     auto about = std::make_unique<TFormAbout>(form.get());
+    about->setFont(form->ClientArea->font()); // a dialog does not inherit its parent's font
     form->SetAboutBox(about.get());
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
     form->show();

@@ -49,6 +49,16 @@ std::optional<std::filesystem::path> PortDirectory()
     return std::nullopt;
 }
 
+bool IsMappedInPortDirectory(std::string_view name)
+{
+    const auto directory = PortDirectory();
+    if (!directory)
+        return false;
+    std::error_code error;
+    return std::filesystem::symlink_status(*directory / std::string(name), error).type()
+        != std::filesystem::file_type::not_found;
+}
+
 std::optional<std::string> ResolvePortDevice(std::string_view name)
 {
     const std::optional<int> number = ParsePortName(name);

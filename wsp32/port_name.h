@@ -30,4 +30,8 @@ std::optional<std::filesystem::path> PortDirectory();
 // malformed name or an entry in the port directory whose target is missing.
 std::optional<std::string> ResolvePortDevice(std::string_view name);
 
+// True when the port directory holds an entry for `name`, whether or not the
+// device it points to exists now.
+bool IsMappedInPortDirectory(std::string_view name);
+
 } // namespace wsp32

@@ -38,6 +38,7 @@ bool SerialLink::Open(std::string_view name, int baud)
         return false;
     name_ = name;
     baud_ = baud;
+    mapped_ = IsMappedInPortDirectory(name);
     if (!OpenDevice()) {
         Close();
         return false;
@@ -50,6 +51,7 @@ void SerialLink::Close()
     DropDevice();
     name_.clear();
     baud_ = 0;
+    mapped_ = false;
 }
 
 bool SerialLink::IsUsableDevice(const std::string &device)
@@ -115,6 +117,12 @@ std::optional<Frame> SerialLink::DecodeBuffered()
 
 bool SerialLink::OpenDevice()
 {
+    // A port opened through the port directory comes back only through it:
+    // while its entry is missing (an adapter unplugged, the simulator gone)
+    // the name must not fall back to /dev/ttyS<n-1>, a different device that
+    // would then be held in its place.
+    if (mapped_ && !IsMappedInPortDirectory(name_))
+        return false;
     const std::optional<std::string> device = ResolvePortDevice(name_);
     if (!device)
         return false;

@@ -61,6 +61,7 @@ private:
     std::string name_;
     std::string device_;
     int baud_ = 0;
+    bool mapped_ = false; // opened through an entry of the port directory
     std::unique_ptr<QSerialPort> port_; // null while the device is missing
     FrameDecoder decoder_ {kReplyStart, kMaxReplyPayload};
 };
