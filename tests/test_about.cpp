@@ -3,6 +3,7 @@
 // again as the same instance where it was last closed.
 #include "About.h"
 #include "app_icon.h"
+#include "window_font.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,21 +47,12 @@ void PrintTo(const QRect &r, std::ostream *os)
 
 namespace {
 
-// The main window's font: an 11-pixel sans serif, the size the layout is drawn for.
-QFont MainWindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
-
 class AboutBoxTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        mainWindow.setFont(MainWindowFont());
+        mainWindow.setFont(WindowFont());
         mainWindow.resize(553, 397);
         about = new TFormAbout(&mainWindow);
     }
@@ -185,13 +177,13 @@ TEST_F(AboutBoxTest, FrameIsAFixedDialogWithACloseBoxOnly)
 
 TEST_F(AboutBoxTest, TakesTheMainWindowsFont)
 {
-    EXPECT_EQ(about->font(), MainWindowFont());
-    EXPECT_EQ(about->Label1->font(), MainWindowFont());
-    EXPECT_EQ(about->Button1->font(), MainWindowFont());
+    EXPECT_EQ(about->font(), WindowFont());
+    EXPECT_EQ(about->Label1->font(), WindowFont());
+    EXPECT_EQ(about->Button1->font(), WindowFont());
 
     // A later change of the main window's font reaches the box as well, and
     // the text lines follow their text's new size.
-    QFont bigger = MainWindowFont();
+    QFont bigger = WindowFont();
     bigger.setPixelSize(13);
     mainWindow.setFont(bigger);
     EXPECT_EQ(about->Label2->font(), bigger);

@@ -5,7 +5,7 @@
 #include "measurement.h"
 #include "poll_cycle.h"
 #include "recording_display.h"
-#include "simulator_fixture.h"
+#include "simulator_link_fixture.h"
 #include "status_texts.h"
 #include "wsp32_frame_library.h"
 
@@ -23,23 +23,9 @@ using testing::RecordingDisplay;
 const std::string NoLink(NoLinkText);
 const std::string ExchangeError(ExchangeErrorText);
 
-class LinkWithSimulator : public testing::SimulatorFixture
+class LinkWithSimulator : public testing::SimulatorLinkFixture<Wsp32FrameLibrary>
 {
 protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        texts.Fill();
-        ASSERT_TRUE(library.OpenCOM(PortName().c_str(), 19200));
-    }
-    void TearDown() override
-    {
-        library.CloseCOM();
-        SimulatorFixture::TearDown();
-    }
-
     // The texts the conversion gives for what the simulator last answered.
     ChannelTexts Expected(int channel)
     {
@@ -59,13 +45,6 @@ protected:
             }
         }
     }
-
-    Wsp32FrameLibrary library;
-    CommandSet commands {library};
-    DeviceConfig config {};
-    StatusTexts texts;
-    RecordingDisplay display;
-    PollCycle cycle {commands, config, texts, display, "."};
 };
 
 TEST_F(LinkWithSimulator, CommandSetExchangesEveryCommand)

@@ -8,7 +8,7 @@
 #include "measurement.h"
 #include "poll_cycle.h"
 #include "recording_display.h"
-#include "simulator_fixture.h"
+#include "simulator_link_fixture.h"
 #include "status_texts.h"
 #include "wsp32_frame_library.h"
 
@@ -83,29 +83,8 @@ bool WellFormed(const std::string &write, const std::set<std::string> &statusTex
         || std::regex_match(write, temp) || std::regex_match(write, period);
 }
 
-class PollSoak : public testing::SimulatorFixture
+class PollSoak : public testing::SimulatorLinkFixture<CountingLibrary>
 {
-protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        texts.Fill();
-        ASSERT_TRUE(library.OpenCOM(PortName().c_str(), 19200));
-    }
-    void TearDown() override
-    {
-        library.CloseCOM();
-        SimulatorFixture::TearDown();
-    }
-
-    CountingLibrary library;
-    CommandSet commands {library};
-    DeviceConfig config {};
-    StatusTexts texts;
-    RecordingDisplay display;
-    PollCycle cycle {commands, config, texts, display, "."};
 };
 
 TEST_F(PollSoak, RandomFaultsThenRecovery)

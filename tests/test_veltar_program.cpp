@@ -11,6 +11,7 @@
 #include "test_veltar_main_fixture.h"
 #include "veltar_main.h"
 #include "veltar_program.h"
+#include "window_font.h"
 #include "wsp32_frame_library.h"
 
 #include <QAction>
@@ -156,7 +157,7 @@ TEST_F(Program, StartsTitledSendsNothingBeforeTheFirstTickAndEndsWithOneWriteAnd
             const auto *about = form.findChild<QDialog *>(QStringLiteral("FormAbout"));
             ASSERT_NE(about, nullptr);
             EXPECT_TRUE(about->isHidden());
-            EXPECT_EQ(about->font(), form.ClientArea->font());
+            EXPECT_EQ(about->font(), WindowFont());
             EXPECT_TRUE(library.calls.empty());
             EXPECT_TRUE(form.StatusText().isEmpty());
             EXPECT_TRUE(form.Timer->isActive());

@@ -3,6 +3,7 @@
 #include "compact_label_style.h"
 #include "operator_radio_button.h"
 #include "veltar_main.h"
+#include "window_font.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,18 +17,6 @@
 #include <utility>
 
 namespace {
-
-// The window's font. The layout is drawn for an 11-pixel sans serif whose
-// label widths the positions leave room for; Liberation Sans at 11 pixels
-// matches those widths within a pixel, and a pixel size keeps them at any
-// screen resolution.
-QFont WindowFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(11);
-    return font;
-}
 
 template <typename Widget> Widget *Placed(Widget *widget, const QString &name, QRect geometry)
 {

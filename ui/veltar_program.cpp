@@ -4,6 +4,7 @@
 #include "app_icon.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
+#include "window_font.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -43,7 +44,7 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
 
     auto form = std::make_unique<TForm1>(library, settings, DecimalSeparator());
     auto about = std::make_unique<TFormAbout>(form.get());
-    about->setFont(form->ClientArea->font()); // a dialog does not inherit its parent's font
+    about->setFont(WindowFont()); // a dialog does not inherit its parent's font
     form->SetAboutBox(about.get());
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
     form->show();
