@@ -198,6 +198,10 @@ void TForm1::BuildStatusBar()
     StatusBar->setFixedHeight(19);
     StatusLine = new QLabel(StatusBar);
     StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    // The text is clipped where the window is narrower than it: a long
+    // message must neither widen the window nor keep the operator from
+    // making it narrower.
+    StatusLine->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar->addPermanentWidget(StatusLine, 1);
     setStatusBar(StatusBar);
 }
