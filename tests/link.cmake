@@ -28,3 +28,9 @@ target_link_libraries(test_poll_soak PRIVATE veltar_test_support veltar_link_wsp
                                              Qt6::Core)
 veltar_warnings(test_poll_soak)
 gtest_discover_tests(test_poll_soak DISCOVERY_TIMEOUT 60)
+# GCC 12 with the sanitizers and optimisation warns falsely inside <regex>
+# (std::function members "may be used uninitialized"); the warning is not
+# about this file's code.
+if(VELTAR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(test_poll_soak PRIVATE -Wno-maybe-uninitialized)
+endif()
