@@ -6,9 +6,12 @@
 
 #include <QApplication>
 
-int main(int argc, char **argv)
+int main(int, char **argv)
 {
-    QApplication app(argc, argv);
+    // The program reads no command line: the toolkit is given the program's
+    // name alone, so that none of its own options take effect either.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     veltar::Wsp32FrameLibrary library;
     const auto executable = QCoreApplication::applicationFilePath().toStdString();
     return RunVeltar(app, library, veltar::LocateSettings(executable));
