@@ -1,5 +1,7 @@
 #include "atomic_file_writer.h"
 
+#include "write_target.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -19,12 +21,6 @@ struct TemporaryFile
     int descriptor = -1;
     std::filesystem::path path;
 };
-
-std::filesystem::path FolderOf(const std::filesystem::path &file)
-{
-    const std::filesystem::path parent = file.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
-}
 
 std::filesystem::path TemporaryName(const std::filesystem::path &folder, const std::string &base)
 {
@@ -116,20 +112,6 @@ bool MayWrite(const std::filesystem::path &file)
     }
     ::close(descriptor);
     return true;
-}
-
-// The file a write to `path` must replace: the one a symbolic link points to.
-std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path &path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
-        return path;
-    }
-    std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return resolved;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "atomic_file_writer.h"
 
+#include "write_target.h"
+
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -41,12 +43,6 @@ enum class Placement {
     NotPlaced, // the target is as it was; the temporary file is still there
     Stranded, // the old file is gone and the new content is only in the temporary file
 };
-
-std::filesystem::path FolderOf(const std::filesystem::path &file)
-{
-    const std::filesystem::path parent = file.parent_path();
-    return parent.empty() ? std::filesystem::path(".") : parent;
-}
 
 std::filesystem::path TemporaryName(const std::filesystem::path &folder, const std::wstring &base)
 {
@@ -177,20 +173,6 @@ TargetState InspectTarget(const std::filesystem::path &target)
     const bool onDisk = ::GetFileType(file) == FILE_TYPE_DISK;
     ::CloseHandle(file);
     return onDisk ? TargetState::Writable : TargetState::Refused;
-}
-
-// The file a write to `path` must replace: the one a symbolic link points to.
-std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path &path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
-        return path;
-    }
-    std::filesystem::path resolved = std::filesystem::canonical(path, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return resolved;
 }
 
 } // namespace
