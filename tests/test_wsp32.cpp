@@ -95,6 +95,15 @@ protected:
         SimulatorFixture::TearDown();
     }
     void Open() { ASSERT_TRUE(OpenCOM(kPort, 19200)); }
+    // Sends the identity request and waits until its reply lies unread in the port.
+    void RequestIdentityAndLetTheReplyArrive()
+    {
+        ASSERT_TRUE(TxFrame(0, 3, 0, Bytes(15).data()));
+        const auto until = Clock::now() + 2s;
+        while (simulator().RepliesSent() < 1 && Clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(20ms);
+    }
 };
 
 TEST_F(Wsp32Test, EachCommandIsAnswered)
@@ -241,12 +250,8 @@ TEST_F(Wsp32Test, BadRepliesAreSkippedAndNeverOverrunTheBuffer)
 TEST_F(Wsp32Test, SendingDiscardsALateReply)
 {
     Open();
-    ASSERT_TRUE(TxFrame(0, 3, 0, Bytes(15).data()));
     // The identity reply arrives and is never read.
-    const auto until = Clock::now() + 2s;
-    while (simulator().RepliesSent() < 1 && Clock::now() < until)
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_NO_FATAL_FAILURE(RequestIdentityAndLetTheReplyArrive());
     const Received r = Exchange(7);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.h2, 7);
@@ -255,11 +260,7 @@ TEST_F(Wsp32Test, SendingDiscardsALateReply)
 TEST_F(Wsp32Test, PurgeDiscardsWhatWasReceived)
 {
     Open();
-    ASSERT_TRUE(TxFrame(0, 3, 0, Bytes(15).data()));
-    const auto until = Clock::now() + 2s;
-    while (simulator().RepliesSent() < 1 && Clock::now() < until)
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_NO_FATAL_FAILURE(RequestIdentityAndLetTheReplyArrive());
     EXPECT_TRUE(PurgeCOM());
     EXPECT_FALSE(Receive(100).ok);
 }
