@@ -1,0 +1,69 @@
+#pragma once
+
+#include "device_config.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veltar {
+
+// What one reading of a poll tick came to.
+struct ReadingOutcome
+{
+    enum class State : std::uint8_t {
+        NotAsked, // the tick did not ask for it (the thermometer box unchecked)
+        Accepted, // a reply arrived and was accepted
+        Rejected, // a reply arrived with an error status or the wrong command
+        Lost, // no reply arrived (or the send failed)
+    };
+    State state = State::NotAsked;
+    // Accepted channel: the 24-bit code as received and the record it was
+    // converted under (full-scale codes included).
+    std::int32_t code = 0;
+    DeviceConfig config;
+    // Accepted thermometer: reply bytes 1 to 4 (low, sign, count remaining,
+    // count per degree) and the degrees they give.
+    std::array<std::uint8_t, 4> thermometerBytes {};
+    long double temperature = 0;
+    // Accepted: the text the volts or temperature cell was given, and the code
+    // cell's text when it changed (not at full scale).
+    std::string text;
+    std::optional<std::string> codeText;
+    // Rejected or lost: the text the reading put on the status line.
+    std::string message;
+};
+
+// The outcome of one timer tick, as the poll cycle hands it to its observer.
+struct TickOutcome
+{
+    enum class Kind : std::uint8_t { BringUp, Poll };
+    Kind kind = Kind::Poll;
+    // When the tick began, on the wall clock and on a monotonic clock.
+    std::chrono::system_clock::time_point wallStart;
+    std::chrono::steady_clock::time_point monotonicStart;
+    // Bring-up: whether an identity reply arrived, the identity as received,
+    // and whether it matched.
+    bool identityReceived = false;
+    std::string identity;
+    bool identityMatched = false;
+    // Poll: the three readings, in the order the tick asks for them.
+    ReadingOutcome thermometer;
+    ReadingOutcome channel1;
+    ReadingOutcome channel2;
+    // The last text the tick put on the status line; empty when it put none.
+    std::string status;
+};
+
+// Told after every tick what it did. Set on the poll cycle when someone
+// listens; with none set the cycle does nothing extra.
+class TickObserver
+{
+public:
+    virtual ~TickObserver() = default;
+    virtual void TickDone(const TickOutcome &tick) = 0;
+};
+
+} // namespace veltar
