@@ -8,13 +8,6 @@ namespace veltar::plot {
 
 namespace {
 
-double ChannelValue(const record::ChannelValue &channel)
-{
-    if (!channel.present || channel.fullScale)
-        return std::numeric_limits<double>::quiet_NaN();
-    return channel.volts;
-}
-
 // Adds one sample (or a break: NaN, or an infinity from a damaged file) to a quantity's envelope.
 class EnvelopeBuilder
 {
@@ -70,32 +63,6 @@ private:
 
 } // namespace
 
-double LineValue(const record::TickRow &row, Quantity quantity)
-{
-    if (row.status != record::RowStatus::Ok)
-        return std::numeric_limits<double>::quiet_NaN();
-    switch (quantity) {
-    case Quantity::Channel1:
-        return ChannelValue(row.channel1);
-    case Quantity::Channel2:
-        return ChannelValue(row.channel2);
-    case Quantity::Temperature:
-        return row.hasTemperature ? static_cast<double>(row.temperature)
-                                  : std::numeric_limits<double>::quiet_NaN();
-    }
-    return std::numeric_limits<double>::quiet_NaN();
-}
-
-int ColumnGrid::columnOf(double elapsed) const
-{
-    if (!(elapsed >= from)) // NaN too
-        return -1;
-    if (elapsed > to)
-        return columns;
-    const double position = (elapsed - from) / (to - from) * columns;
-    return std::min(static_cast<int>(position), columns - 1);
-}
-
 Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid)
 {
     Envelopes envelopes;
@@ -108,12 +75,17 @@ Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid)
     const std::size_t afterView = rows.upperBound(grid.to);
     const std::size_t begin = firstInView > 0 ? firstInView - 1 : 0;
     const std::size_t end = std::min(afterView + 1, rows.size());
-    for (std::size_t i = begin; i < end; ++i) {
-        const record::TickRow &row = rows[i];
+    const auto addRow = [&](const record::TickRow &row) {
         const int column = grid.columnOf(row.elapsed);
         for (std::size_t q = 0; q < QuantityCount; ++q)
             builders[q].add(column, row.elapsed, LineValue(row, static_cast<Quantity>(q)));
-    }
+    };
+    // Each run on its own: no test of which run a row is in, row by row.
+    const std::size_t split = rows.first.size();
+    for (std::size_t i = begin; i < std::min(end, split); ++i)
+        addRow(rows.first[i]);
+    for (std::size_t i = std::max(begin, split); i < end; ++i)
+        addRow(rows.second[i - split]);
     for (auto &builder : builders)
         builder.finish();
     return envelopes;
