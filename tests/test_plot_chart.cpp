@@ -263,4 +263,18 @@ TEST_F(ChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
     EXPECT_EQ(folder.Names(), std::set<std::string> {"chart.png"}); // no temporary left behind
 }
 
+TEST(PlotChart, AViewDeepBetweenTwoFarRowsStillShowsTheLineJoiningThem)
+{
+    // A million seconds between the rows, a tenth of a second shown: the
+    // rows sit billions of pixels outside the plot.
+    const std::vector<TickRow> rows = {OkRow(0, 1.0, 1.0), OkRow(1e6, 2.0, 2.0)};
+    ChartView view;
+    view.from = 5e5;
+    view.to = 5e5 + 0.1;
+    view.showTemperature = false;
+    const QImage image = Painted(rows, view, {900, 600});
+    const auto blue = ColumnsWithHue(image, Hue::Blue);
+    ASSERT_FALSE(blue.empty());
+    EXPECT_GT(*blue.rbegin() - *blue.begin(), 700); // across the whole plot
+}
 } // namespace
