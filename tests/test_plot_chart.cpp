@@ -55,7 +55,7 @@ std::set<int> ColumnsWithHue(const QImage &image, Hue hue)
     return columns;
 }
 
-struct ChartImageGaps : testing::Test
+struct PlotChartGaps : testing::Test
 {
     // 0..100 s: no link from 40 to 60 s (both channels), channel 2 at full
     // scale from 75 to 85 s.
@@ -99,7 +99,7 @@ struct ChartImageGaps : testing::Test
     }
 };
 
-TEST_F(ChartImageGaps, ColumnsOverAGapHoldNoLine)
+TEST_F(PlotChartGaps, ColumnsOverAGapHoldNoLine)
 {
     ChartView view;
     view.showTemperature = false;
@@ -118,7 +118,7 @@ TEST_F(ChartImageGaps, ColumnsOverAGapHoldNoLine)
     EXPECT_TRUE(All(red, 0.86, 0.99));
 }
 
-TEST_F(ChartImageGaps, AZoomedViewShowsOnlyItsSpan)
+TEST_F(PlotChartGaps, AZoomedViewShowsOnlyItsSpan)
 {
     ChartView view;
     view.from = 30;
@@ -172,10 +172,10 @@ TEST(PlotChart, DegenerateInputPaintsWithoutFault)
     }
 }
 
-struct ChartFiles : testing::Test
+struct PlotChartFiles : testing::Test
 {
     TemporaryFolder folder;
-    std::vector<TickRow> rows = ChartImageGaps::Rows();
+    std::vector<TickRow> rows = PlotChartGaps::Rows();
 
     QString PathOf(const char *name) const
     {
@@ -189,7 +189,7 @@ struct ChartFiles : testing::Test
     }
 };
 
-TEST_F(ChartFiles, SvgIsWellFormedWithAnSvgRoot)
+TEST_F(PlotChartFiles, SvgIsWellFormedWithAnSvgRoot)
 {
     for (const char *name : {"chart.svg", "CHART.SVG"}) {
         SCOPED_TRACE(name);
@@ -211,7 +211,7 @@ TEST_F(ChartFiles, SvgIsWellFormedWithAnSvgRoot)
     }
 }
 
-TEST_F(ChartFiles, PngHasTheAskedSize)
+TEST_F(PlotChartFiles, PngHasTheAskedSize)
 {
     for (const char *name : {"chart.png", "chart.Png"}) {
         SCOPED_TRACE(name);
@@ -223,7 +223,7 @@ TEST_F(ChartFiles, PngHasTheAskedSize)
     }
 }
 
-TEST_F(ChartFiles, RefusedWithAReasonAndNothingWritten)
+TEST_F(PlotChartFiles, RefusedWithAReasonAndNothingWritten)
 {
     struct Case
     {
@@ -251,7 +251,7 @@ TEST_F(ChartFiles, RefusedWithAReasonAndNothingWritten)
     EXPECT_TRUE(folder.Names().empty());
 }
 
-TEST_F(ChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
+TEST_F(PlotChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
 {
     const QString path = PathOf("chart.png");
     TemporaryFolder::WriteBytes(folder / "chart.png", "precious");
