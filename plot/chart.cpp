@@ -49,26 +49,22 @@ std::vector<PanelSpec> PanelsOf(const ChartView &view)
     return panels;
 }
 
-// The time span shown: the view's ends, or the rows' where the view leaves
-// them open; an empty or reversed span is widened around its middle.
-void ResolveSpan(const ChartRows &rows, const ChartView &view, double &from, double &to)
+// The chart's font: the given family at a pixel size that suits the area.
+QFont ChartFont(const QFont &base, const QRectF &area)
 {
-    from = view.from;
-    to = view.to;
-    if (!std::isfinite(from))
-        from = rows.empty() ? 0 : rows[0].elapsed;
-    if (!std::isfinite(to))
-        to = rows.empty() ? 1 : rows[rows.size() - 1].elapsed;
-    if (!std::isfinite(from) || !std::isfinite(to)) {
-        from = 0;
-        to = 1;
-    }
-    if (!(to > from)) {
-        const double middle = from / 2 + to / 2;
-        const double half = std::max(0.5, std::fabs(middle) * 1e-9);
-        from = middle - half;
-        to = middle + half;
-    }
+    QFont font = base;
+    font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
+    font.setBold(false);
+    return font;
+}
+
+ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics, std::size_t panelCount)
+{
+    LayoutMetrics metrics;
+    metrics.lineHeight = fontMetrics.height();
+    metrics.valueLabelWidth = fontMetrics.horizontalAdvance(QStringLiteral("+0000.000"));
+    metrics.rightMargin = fontMetrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+    return LayoutChart(area, static_cast<int>(panelCount), metrics);
 }
 
 class ChartPainter
@@ -78,10 +74,8 @@ public:
         : m_painter(painter)
         , m_area(area)
         , m_view(view)
-        , m_font(painter.font())
+        , m_font(ChartFont(painter.font(), area))
     {
-        m_font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
-        m_font.setBold(false);
         m_metrics = std::make_unique<QFontMetricsF>(m_font, painter.device());
     }
 
@@ -93,13 +87,11 @@ public:
         m_painter.fillRect(m_area, style::Background());
 
         const std::vector<PanelSpec> panels = PanelsOf(m_view);
-        LayoutMetrics metrics;
-        metrics.lineHeight = m_metrics->height();
-        metrics.valueLabelWidth = m_metrics->horizontalAdvance(QStringLiteral("+0000.000"));
-        metrics.rightMargin = m_metrics->horizontalAdvance(QStringLiteral("00:00:00")) / 2;
-        m_layout = LayoutChart(m_area, static_cast<int>(panels.size()), metrics);
+        m_layout = LayoutFor(m_area, *m_metrics, panels.size());
 
-        ResolveSpan(rows, m_view, m_grid.from, m_grid.to);
+        const TimeSpan span = ResolveTimeSpan(rows, m_view);
+        m_grid.from = span.from;
+        m_grid.to = span.to;
         const double plotWidth = m_layout.panels.front().plot.width();
         const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
         m_grid.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
@@ -270,6 +262,36 @@ std::size_t ChartRows::upperBound(double seconds) const
         return static_cast<std::size_t>(inFirst - first.begin());
     const auto inSecond = std::upper_bound(second.begin(), second.end(), seconds, after);
     return first.size() + static_cast<std::size_t>(inSecond - second.begin());
+}
+
+TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view)
+{
+    TimeSpan span {view.from, view.to};
+    if (!std::isfinite(span.from))
+        span.from = rows.empty() ? 0 : rows[0].elapsed;
+    if (!std::isfinite(span.to))
+        span.to = rows.empty() ? 1 : rows[rows.size() - 1].elapsed;
+    if (!std::isfinite(span.from) || !std::isfinite(span.to)) {
+        span.from = 0;
+        span.to = 1;
+    }
+    if (!(span.to > span.from)) {
+        const double middle = span.from / 2 + span.to / 2;
+        const double half = std::max(0.5, std::fabs(middle) * 1e-9);
+        span.from = middle - half;
+        span.to = middle + half;
+    }
+    return span;
+}
+
+QRectF ChartPlotArea(
+    const QRectF &area, const QFont &font, const ChartView &view, const QPaintDevice *device)
+{
+    if (!(area.width() > 0) || !(area.height() > 0))
+        return {};
+    const QFontMetricsF metrics(ChartFont(font, area), device);
+    const ChartLayout layout = LayoutFor(area, metrics, PanelsOf(view).size());
+    return layout.panels.front().plot.united(layout.panels.back().plot);
 }
 
 void PaintChart(QPainter &painter, const QRectF &area, const ChartRows &rows, const ChartView &view)

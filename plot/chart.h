@@ -41,6 +41,8 @@
 #include <limits>
 #include <span>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace veltar::plot {
@@ -80,6 +82,25 @@ struct ChartView
     // Shown above the panels, e.g. the unit's identity and the start time.
     QString title;
 };
+
+// The elapsed seconds a chart of these rows in this view spans: the view's
+// ends, or the rows' where the view leaves them open, widened as described
+// above. Its left end falls on the left edge of the plots, its right end on
+// the right edge.
+struct TimeSpan
+{
+    double from = 0;
+    double to = 1;
+};
+TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view);
+
+// The rectangle that the plots of PaintChart(painter, area, ...) fill, from
+// the top of the first to the bottom of the last, for a painter with this
+// font on this device (a widget; null: the screen's resolution). With
+// ResolveTimeSpan it turns a mouse position into a time:
+// from + (x - plot.left()) / plot.width() × (to - from). Empty for an empty area.
+QRectF ChartPlotArea(const QRectF &area, const QFont &font, const ChartView &view,
+    const QPaintDevice *device = nullptr);
 
 // Paints the whole chart (background, title, panels, axes, lines) into area on
 // painter, in the painter's font family at a pixel size that suits the area.

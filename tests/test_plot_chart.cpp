@@ -277,4 +277,60 @@ TEST(PlotChart, AViewDeepBetweenTwoFarRowsStillShowsTheLineJoiningThem)
     ASSERT_FALSE(blue.empty());
     EXPECT_GT(*blue.rbegin() - *blue.begin(), 700); // across the whole plot
 }
+
+TEST(PlotChart, ThePlotAreaIsWhereTheLineIsPainted)
+{
+    const std::vector<TickRow> rows = PlotChartGaps::Rows();
+    for (const bool temperature : {true, false}) {
+        SCOPED_TRACE(temperature);
+        ChartView view;
+        view.showTemperature = temperature;
+        const QSize size(900, 600);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        const QRectF area(QPointF(0, 0), QSizeF(size));
+        PaintChart(painter, area, ChartRows {rows, {}}, view);
+        const QRectF plot = veltar::plot::ChartPlotArea(area, painter.font(), view, &image);
+        painter.end();
+        ASSERT_TRUE(area.contains(plot));
+        const auto blue = ColumnsWithHue(image, Hue::Blue);
+        ASSERT_FALSE(blue.empty());
+        // The first and the last rows sit in the middle of the first and the last column.
+        EXPECT_NEAR(*blue.begin(), plot.left(), 2);
+        EXPECT_NEAR(*blue.rbegin(), plot.right(), 2);
+    }
+}
+
+TEST(PlotChart, TheTimeSpanFillsOpenEndsFromTheRows)
+{
+    const std::vector<TickRow> rows = {OkRow(2, 1, 1), OkRow(7, 1, 1)};
+    const std::vector<TickRow> none;
+    struct Case
+    {
+        const char *name;
+        const std::vector<TickRow> *rows;
+        double from, to;
+        double spanFrom, spanTo;
+    };
+    const Case cases[] = {
+        {"fit", &rows, Nan, Nan, 2, 7},
+        {"from only", &rows, 3, Nan, 3, 7},
+        {"to only", &rows, Nan, 5, 2, 5},
+        {"both", &rows, -10, 50, -10, 50},
+        {"infinite ends fit", &rows, -INFINITY, INFINITY, 2, 7},
+        {"empty, widened", &rows, 4, 4, 3.5, 4.5},
+        {"reversed, widened", &rows, 6, 4, 4.5, 5.5},
+        {"no rows", &none, Nan, Nan, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartView view;
+        view.from = c.from;
+        view.to = c.to;
+        const auto span = veltar::plot::ResolveTimeSpan(ChartRows {*c.rows, {}}, view);
+        EXPECT_DOUBLE_EQ(span.from, c.spanFrom);
+        EXPECT_DOUBLE_EQ(span.to, c.spanTo);
+    }
+}
+
 } // namespace
