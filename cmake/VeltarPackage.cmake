@@ -9,6 +9,16 @@ set(VELTAR_MAINTAINER "VELTAR-2T front end developers <veltar@example.org>")
 
 add_subdirectory(packaging)
 
+# A package installs to /usr; a tree configured for another prefix (such as
+# the default /usr/local) is refused rather than packaged wrongly.
+if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/VeltarRefusePackage.cmake)
+    file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+        "message(FATAL_ERROR \"This build installs to ${CMAKE_INSTALL_PREFIX}: "
+        "the Debian package is made from one configured with "
+        "-DCMAKE_INSTALL_PREFIX=/usr (scripts/package)\")\n")
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltar)
 set(CPACK_PACKAGE_VENDOR "VELTAR-2T front end developers")
