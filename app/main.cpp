@@ -14,5 +14,7 @@ int main(int, char **argv)
     QApplication app(toolkitArgc, argv);
     veltar::Wsp32FrameLibrary library;
     const auto executable = QCoreApplication::applicationFilePath().toStdString();
-    return RunVeltar(app, library, veltar::LocateSettings(executable));
+    // Installed in the folder the build installs programs to, the program
+    // keeps its settings per user, whoever runs it.
+    return RunVeltar(app, library, veltar::LocateSettings(executable, VELTAR_INSTALL_BINDIR));
 }

@@ -126,6 +126,33 @@ TEST_F(SettingsLocationTest, InstalledProgramWritesThePerUserFile)
     EXPECT_EQ(location.writePath, perUserSettings());
 }
 
+TEST_F(SettingsLocationTest, ProgramInItsInstallFolderWritesThePerUserFileEvenWhereItMayWrite)
+{
+    // The superuser may write into /usr/bin: the install folder decides.
+    const std::filesystem::path bin = folder_ / "usr" / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directory_symlink(bin, folder_ / "bin");
+    const struct
+    {
+        const char *name;
+        std::filesystem::path installFolder;
+        bool perUser;
+    } cases[] = {
+        {"the install folder", bin, true},
+        {"the install folder through a link", folder_ / "bin", true},
+        {"another folder", home(), false},
+        {"an install folder that does not exist", folder_ / "opt", false},
+        {"no install folder", {}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SettingsLocation location = LocateSettings(bin / "veltar", c.installFolder);
+        EXPECT_EQ(location.readPath, bin / "veltar.ini");
+        EXPECT_EQ(location.writePath, c.perUser ? perUserSettings() : bin / "veltar.ini");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(bin));
+}
+
 TEST_F(SettingsLocationTest, ConfigHomeIsTakenOnlyWhenAbsolute)
 {
     ScopedEnvironment::Set("XDG_CONFIG_HOME", (folder_ / "config").string());

@@ -48,6 +48,16 @@ bool IsExistingFile(const std::filesystem::path &path)
     return std::filesystem::exists(path, error);
 }
 
+// True when both folders exist and are the same one (through links too).
+bool IsSameFolder(const std::filesystem::path &a, const std::filesystem::path &b)
+{
+    if (a.empty() || b.empty()) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
 } // namespace
 
 std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable)
@@ -60,11 +70,13 @@ std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable
     return executable.parent_path() / (name + ".ini");
 }
 
-SettingsLocation LocateSettings(const std::filesystem::path &executable)
+SettingsLocation LocateSettings(
+    const std::filesystem::path &executable, const std::filesystem::path &installFolder)
 {
     const std::filesystem::path beside = SettingsPathBeside(executable);
-    const std::filesystem::path folder = beside.parent_path();
-    if (CanCreateFilesIn(folder.empty() ? std::filesystem::path(".") : folder)) {
+    const std::filesystem::path folder
+        = beside.parent_path().empty() ? std::filesystem::path(".") : beside.parent_path();
+    if (!IsSameFolder(folder, installFolder) && CanCreateFilesIn(folder)) {
         return {beside, beside};
     }
     const std::optional<std::filesystem::path> perUser = PerUserSettingsPath();

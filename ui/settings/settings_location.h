@@ -13,12 +13,15 @@ struct SettingsLocation
 
 // The executable's path with its extension (the part from the last "." after
 // the last separator) replaced by ".ini", or ".ini" appended. Where the
-// executable's folder cannot be written (an installed program), the per-user
-// file $XDG_CONFIG_HOME/veltar/veltar.ini (~/.config/... where unset) is
-// written instead, and read when it exists (else the one beside the
-// executable is read).
+// executable is an installed one (its folder is `installFolder`, the folder
+// the build installs programs to, or its folder cannot be written), the
+// per-user file $XDG_CONFIG_HOME/veltar/veltar.ini (~/.config/... where unset)
+// is written instead, and read when it exists (else the one beside the
+// executable is read). So even the superuser, who may write anywhere, never
+// leaves a settings file in a system folder.
 std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable);
-SettingsLocation LocateSettings(const std::filesystem::path &executable);
+SettingsLocation LocateSettings(
+    const std::filesystem::path &executable, const std::filesystem::path &installFolder = {});
 
 // Called once before a save: where the file to be written differs from the
 // one read and does not exist yet, its folder is made and the file read is
