@@ -36,4 +36,20 @@ bool Wsp32FrameLibrary::RxFrame(
     return ::RxFrame(wait, &h1, &h2, &h3, data);
 }
 
+PortState Wsp32FrameLibrary::PortStateCOM(const char *name)
+{
+    switch (::PortStateCOM(name)) {
+    case WSP32_PORT_OPENABLE:
+        return PortState::Openable;
+    case WSP32_PORT_ABSENT:
+        return PortState::Absent;
+    case WSP32_PORT_BUSY:
+        return PortState::Busy;
+    case WSP32_PORT_DENIED:
+        return PortState::Denied;
+    default:
+        return PortState::Failed;
+    }
+}
+
 } // namespace veltar

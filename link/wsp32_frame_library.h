@@ -16,6 +16,7 @@ public:
         std::uint8_t addr, std::uint8_t cmd, std::uint8_t len, const std::uint8_t *data) override;
     bool RxFrame(int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3,
         std::uint8_t *data) override;
+    PortState PortStateCOM(const char *name) override;
 };
 
 } // namespace veltar

@@ -96,7 +96,7 @@ QString TextOf(const QWidget *w)
     return {};
 }
 
-TEST_F(AboutBoxTest, ControlsMatchTheLayoutTable)
+TEST_F(AboutBoxTest, EachControlHasItsKindParentPlaceSizeAndText)
 {
     for (const ControlRow &row : ControlTable) {
         SCOPED_TRACE(row.name);

@@ -1,5 +1,6 @@
-// The unit's command set: what each exchange hands the frame library, and the
-// three rules by which replies are judged.
+// The unit's command set: what each exchange hands the frame library, and how
+// replies are judged: the identity byte for byte, a read reply by its status
+// and then its command echo, the configuration reply by both.
 #include "command_set.h"
 #include "link_texts.h"
 #include "scripted_frame_library.h"
@@ -54,7 +55,7 @@ TEST(StatusTexts, SixEntriesAndTheUnknownStatusRule)
         "Ошибка обмена с устройством",
         "Устройство занято",
         "Устройство не готово",
-        "Ошибка значений переметров",
+        "Ошибка значений параметров",
         "Данные не считаны",
     };
     for (std::uint8_t status = 0; status < 6; ++status)

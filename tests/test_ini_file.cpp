@@ -1,5 +1,6 @@
 #include "ini_file.h"
 
+#include "child_process.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -323,31 +325,69 @@ TEST_F(IniFileTest, ReplacementKeepsPermissionsAndFollowsASymbolicLink)
     EXPECT_EQ(Names(), (std::set<std::string> {"real.ini", "veltar.ini"}));
 }
 
-// Permission bits do not stop the superuser, so these run only without it.
+// Permission bits do not bind the superuser: these run as a user they bind.
 TEST_F(IniFileTest, ReadOnlyFileIsNotWritten)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permission bits do not bind the superuser";
-    }
     Store("[S]\nk=1\n");
-    std::filesystem::permissions(Settings(), std::filesystem::perms::owner_read);
-    EXPECT_FALSE(ini_.WriteInteger("S", "k", 2));
+    veltar::testing::RunAsUnprivilegedUser({folder_.Path()}, [&] {
+        std::filesystem::permissions(Settings(), std::filesystem::perms::owner_read);
+        EXPECT_FALSE(ini_.WriteInteger("S", "k", 2));
+        EXPECT_FALSE(ini_.WriteEntries({{"S", "k", "2"}, {"T", "u", "3"}}));
+    });
     EXPECT_EQ(Stored(), "[S]\nk=1\n");
     EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});
 }
 
 TEST_F(IniFileTest, WritableFileInAReadOnlyFolderIsWrittenInPlace)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permission bits do not bind the superuser";
-    }
     Store("[S]\nk=100\nlast=1\n");
-    std::filesystem::permissions(
-        folder_.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    EXPECT_TRUE(ini_.WriteInteger("S", "k", 2));
-    EXPECT_TRUE(ini_.WriteInteger("T", "added", 3));
-    std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
+    veltar::testing::RunAsUnprivilegedUser({folder_.Path()}, [&] {
+        std::filesystem::permissions(folder_.Path(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_TRUE(ini_.WriteInteger("S", "k", 2));
+        EXPECT_TRUE(ini_.WriteInteger("T", "added", 3));
+        std::filesystem::permissions(folder_.Path(), std::filesystem::perms::owner_all);
+    });
     EXPECT_EQ(Stored(), "[S]\nk=2\nlast=1\n[T]\nadded=3\n");
+    EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});
+}
+
+// Several values in one replacement: all of them or none.
+TEST_F(IniFileTest, EntriesAreWrittenTogetherOrNotAtAll)
+{
+    Store("; mine\r\n[S]\r\nk=1\r\n[Other]\r\nx = y\r\n");
+    EXPECT_TRUE(ini_.WriteEntries({{"S", "k", "2"}, {"S", "new", "3"}, {"T", "t", "4"}}));
+    EXPECT_EQ(Stored(), "; mine\r\n[S]\r\nk=2\r\nnew=3\r\n[Other]\r\nx = y\r\n[T]\r\nt=4\r\n");
+
+    const std::string before = Stored();
+    const struct
+    {
+        const char *what;
+        std::vector<veltar::IniEntry> entries;
+    } refused[] = {
+        {"a key that would not read back", {{"S", "k", "5"}, {"S", "a=b", "6"}}},
+        {"a value with a line break", {{"S", "k", "5"}, {"T", "t", "6\n[S]"}}},
+        {"a result above the size limit",
+            {{"S", "k", "5"}, {"S", "long", std::string(veltar::kIniFileMaxBytes, 'v')}}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ini_.WriteEntries(c.entries));
+        EXPECT_EQ(Stored(), before);
+        EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});
+    }
+}
+
+// A disk that fills up while the new file is written: the write fails, the
+// old file stays byte for byte and no temporary file is left behind.
+TEST_F(IniFileTest, AFullDiskFailsTheWriteAndKeepsTheOldFile)
+{
+    const std::string old = "; mine\n[S]\nk=1\n";
+    Store(old);
+    veltar::testing::RunWithFileSizeLimit(old.size() + 8, [&] {
+        EXPECT_FALSE(ini_.WriteEntries({{"S", "k", "2"}, {"T", "t", std::string(64, 'v')}}));
+    });
+    EXPECT_EQ(Stored(), old);
     EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});
 }
 

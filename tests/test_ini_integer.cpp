@@ -80,7 +80,7 @@ constexpr IntegerCase kIntegerCases[] = {
     {std::string_view("64\0", 3), std::nullopt, "NUL after the digits"},
 };
 
-TEST(ParseIniInteger, FollowsTheIntegerReadingRules)
+TEST(ParseIniInteger, TakesDecimalAndHexadecimalFormsAndRefusesEverythingElse)
 {
     for (const IntegerCase &c : kIntegerCases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << "\": " << c.why);

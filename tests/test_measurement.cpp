@@ -27,7 +27,7 @@ struct ChannelCase
     std::optional<std::string> codeText;
 };
 
-TEST(ChannelReadingTexts, MatchesTheReadingTable)
+TEST(ChannelReadingTexts, VoltsAndCodeFollowGainPolarityAndRangeAndEndCodesShowArrows)
 {
     const ChannelCase cases[] = {
         {Unipolar, 0, 0x000000, "0.000000000", "000000"},
@@ -117,7 +117,7 @@ struct ThermometerCase
     const char *text;
 };
 
-TEST(Temperature, MatchesTheThermometerTable)
+TEST(Temperature, HalfDegreeCountsRefinedByTheCountRemainingAndRoundedToATenth)
 {
     const ThermometerCase cases[] = {
         {0x33, 0, 99, 0, 25.5L, "25.5"}, // count remaining unused without count per degree

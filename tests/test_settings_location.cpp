@@ -1,5 +1,6 @@
 #include "settings_location.h"
 
+#include "child_process.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -176,18 +177,17 @@ TEST_F(SettingsLocationTest, WithoutAnyHomeTheFileStaysBesideTheExecutable)
 
 TEST_F(SettingsLocationTest, ReadOnlyFolderWritesThePerUserFile)
 {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "permission bits do not bind the superuser";
-    }
     const std::filesystem::path bin = folder_ / "bin";
     std::filesystem::create_directory(bin);
-    std::filesystem::permissions(
-        bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const SettingsLocation location = LocateSettings(bin / "veltar");
-    std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
-    EXPECT_EQ(location.readPath, bin / "veltar.ini");
-    EXPECT_EQ(location.writePath, perUserSettings());
-    EXPECT_TRUE(std::filesystem::is_empty(bin));
+    veltar::testing::RunAsUnprivilegedUser({folder_.Path()}, [&] {
+        std::filesystem::permissions(
+            bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const SettingsLocation location = LocateSettings(bin / "veltar");
+        std::filesystem::permissions(bin, std::filesystem::perms::owner_all);
+        EXPECT_EQ(location.readPath, bin / "veltar.ini");
+        EXPECT_EQ(location.writePath, perUserSettings());
+        EXPECT_TRUE(std::filesystem::is_empty(bin));
+    });
 }
 
 TEST_F(SettingsLocationTest, PreparingCopiesTheFileReadToTheNewPlace)
@@ -196,11 +196,11 @@ TEST_F(SettingsLocationTest, PreparingCopiesTheFileReadToTheNewPlace)
     const SettingsLocation location {folder_ / "veltar.ini", perUserSettings()};
     TemporaryFolder::WriteBytes(location.readPath, installed);
 
-    PrepareSettingsForWriting(location);
+    EXPECT_TRUE(PrepareSettingsForWriting(location));
     EXPECT_EQ(TemporaryFolder::ReadBytes(perUserSettings()), installed);
 
     TemporaryFolder::WriteBytes(perUserSettings(), "[General]\n");
-    PrepareSettingsForWriting(location);
+    EXPECT_TRUE(PrepareSettingsForWriting(location));
     EXPECT_EQ(TemporaryFolder::ReadBytes(perUserSettings()), "[General]\n")
         << "an existing per-user file was overwritten";
     EXPECT_EQ(TemporaryFolder::ReadBytes(location.readPath), installed);
@@ -208,15 +208,52 @@ TEST_F(SettingsLocationTest, PreparingCopiesTheFileReadToTheNewPlace)
 
 TEST_F(SettingsLocationTest, PreparingWithoutAFileToCopyMakesOnlyTheFolder)
 {
-    PrepareSettingsForWriting({installedSettings(), perUserSettings()});
+    EXPECT_TRUE(PrepareSettingsForWriting({installedSettings(), perUserSettings()}));
     EXPECT_TRUE(std::filesystem::is_directory(perUserSettings().parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(perUserSettings()));
+}
+
+// Where the file read cannot be carried over, the save must not go on: the
+// file written would lack what the one read holds.
+TEST_F(SettingsLocationTest, PreparingFailsWhereTheCopyCannotBeMade)
+{
+    const std::string installed = "; shipped\n[Vendor]\nSerial=42\n";
+    const SettingsLocation location {folder_ / "veltar.ini", perUserSettings()};
+    TemporaryFolder::WriteBytes(location.readPath, installed);
+
+    // Something other than a folder where the per-user folder belongs.
+    TemporaryFolder::WriteBytes(home() / ".config", "not a folder");
+    EXPECT_FALSE(PrepareSettingsForWriting(location));
+    std::filesystem::remove(home() / ".config");
+
+    // A per-user folder that may not be written.
+    std::filesystem::create_directories(perUserSettings().parent_path());
+    veltar::testing::RunAsUnprivilegedUser({folder_.Path()}, [&] {
+        std::filesystem::permissions(perUserSettings().parent_path(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(PrepareSettingsForWriting(location));
+        std::filesystem::permissions(
+            perUserSettings().parent_path(), std::filesystem::perms::owner_all);
+    });
+    EXPECT_TRUE(std::filesystem::is_empty(perUserSettings().parent_path()));
+
+    // A full disk while the copy is written.
+    veltar::testing::RunWithFileSizeLimit(
+        8, [&] { EXPECT_FALSE(PrepareSettingsForWriting(location)); });
+    EXPECT_TRUE(std::filesystem::is_empty(perUserSettings().parent_path()))
+        << "a partial copy or a temporary file was left behind";
+
+    // A file read that cannot be read whole.
+    std::filesystem::remove(location.readPath);
+    std::filesystem::create_directory(location.readPath);
+    EXPECT_FALSE(PrepareSettingsForWriting(location));
     EXPECT_FALSE(std::filesystem::exists(perUserSettings()));
 }
 
 TEST_F(SettingsLocationTest, PreparingTheSamePlaceChangesNothing)
 {
     const std::filesystem::path beside = folder_ / "veltar.ini";
-    PrepareSettingsForWriting({beside, beside});
+    EXPECT_TRUE(PrepareSettingsForWriting({beside, beside}));
     EXPECT_FALSE(std::filesystem::exists(beside));
     EXPECT_EQ(folder_.Names(), std::set<std::string> {"home"});
 }

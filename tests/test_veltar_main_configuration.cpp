@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -187,6 +189,44 @@ TEST_F(ConfigurationControls, SettingControlsFromCodeWritesNothing)
     // The next operator change carries all of them.
     QTest::mouseClick(form.rbBufferEnable, Qt::LeftButton);
     EXPECT_EQ(ConfigurationWrites(), std::vector<Bytes>({{0x52, 0x08, 0x05}}));
+}
+
+// One notch of the mouse wheel over the middle of `widget`, delivered as
+// the windowing system delivers it (focus handling and propagation included).
+void TurnWheel(QWidget *widget, int notches)
+{
+    const QPointF middle = QRectF(widget->rect()).center();
+    QWheelEvent event(middle, widget->mapToGlobal(middle), QPoint(), QPoint(0, -120 * notches),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// A wheel turned while the pointer crosses a list must not reconfigure a
+// unit that may be measuring; a list the operator has focused takes it.
+TEST_F(ConfigurationControls, TheWheelChangesAListOnlyWhileItHasTheFocus)
+{
+    TForm1 &form = Start(Settings(0, 2, 2));
+    for (QComboBox *list : {form.cbFreequ, form.cbChanal1, form.cbChanal2}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        library.calls.clear();
+        form.ADC1->setFocus();
+        const int before = list->currentIndex();
+        TurnWheel(list, 1);
+        TurnWheel(list, -1);
+        ProcessEvents();
+        EXPECT_EQ(list->currentIndex(), before);
+        EXPECT_FALSE(list->hasFocus()) << "the wheel gave the focus";
+        EXPECT_TRUE(ConfigurationWrites().empty());
+
+        // A click or Tab still gives the focus; then the wheel selects.
+        EXPECT_EQ(list->focusPolicy() & Qt::StrongFocus, Qt::StrongFocus);
+        list->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(list->hasFocus());
+        TurnWheel(list, list->currentIndex() == list->count() - 1 ? -1 : 1);
+        ProcessEvents();
+        EXPECT_NE(list->currentIndex(), before);
+        EXPECT_EQ(ConfigurationWrites().size(), 1U);
+    }
 }
 
 struct ReplyCase

@@ -204,10 +204,10 @@ TEST_F(MainWindowLayout, NoStatusTextWidensANarrowWindow)
     TForm1 &form = Form();
     form.resize(150, 300);
     ProcessEvents();
-    form.SetStatus("Ошибка значений переметров (термометр)");
+    form.SetStatus("Ошибка значений параметров (термометр)");
     ProcessEvents();
     EXPECT_EQ(form.size(), QSize(150, 300));
-    EXPECT_EQ(form.StatusText(), QStringLiteral("Ошибка значений переметров (термометр)"));
+    EXPECT_EQ(form.StatusText(), QStringLiteral("Ошибка значений параметров (термометр)"));
 }
 
 // Every text fits its control, and no control overlaps another in its box.

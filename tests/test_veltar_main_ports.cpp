@@ -85,6 +85,63 @@ TEST_F(PortMenu, TheOpenPortIsMarkedAndChoosableWhateverItsProbeSays)
     EXPECT_EQ(Probes(), (std::vector<std::string> {"COM1", "COM2", "COM3", "COM4"}));
 }
 
+// Only a greyed-out item tells why its port cannot be opened, in its caption
+// and, at more length, in its tooltip; an openable port keeps its caption.
+TEST_F(PortMenu, AGreyedOutPortSaysWhyItCannotBeOpened)
+{
+    using veltar::PortState;
+    const struct
+    {
+        PortState state;
+        const char *caption;
+        const char *tooltipStart;
+    } cases[] = {
+        {PortState::Absent, "COM&3 (нет устройства)", "Устройство не найдено"},
+        {PortState::Busy, "COM&3 (занят)", "Порт занят другой программой"},
+        {PortState::Denied, "COM&3 (нет доступа)", "Нет прав на открытие порта"},
+        {PortState::Failed, "COM&3 (не открывается)", "Порт не удаётся открыть"},
+    };
+    WriteSettings("[General]\nCOM port=2\n");
+    Create();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption);
+        library.calls.clear();
+        // COM2 is open and refuses a second open: it stays choosable, unexplained.
+        library.accessible = {{"COM1", true}};
+        library.portStates = {{"COM2", PortState::Busy}, {"COM3", c.state}};
+        OpenMenu();
+        EXPECT_EQ(Items(), "COM1+ COM2+* COM3 COM4 close");
+        EXPECT_EQ(Form().COM1->text(), QStringLiteral("COM&1"));
+        EXPECT_EQ(Form().COM2->text(), QStringLiteral("COM&2"));
+        EXPECT_EQ(Form().COM3->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(Form().COM4->text(), QStringLiteral("COM&4 (нет устройства)"));
+        EXPECT_TRUE(
+            Form().COM1->toolTip() == QStringLiteral("COM1") || Form().COM1->toolTip().isEmpty());
+        EXPECT_TRUE(Form().COM3->toolTip().startsWith(QString::fromUtf8(c.tooltipStart)));
+        std::vector<std::string> asked;
+        for (const auto &call : library.calls) {
+            if (call.op == "PortStateCOM")
+                asked.push_back(call.name);
+        }
+        EXPECT_EQ(asked, (std::vector<std::string> {"COM3", "COM4"}));
+    }
+#if defined(Q_OS_LINUX)
+    EXPECT_TRUE(Form().Port1->toolTipsVisible());
+    library.portStates = {{"COM3", PortState::Denied}};
+    OpenMenu();
+    EXPECT_TRUE(Form().COM3->toolTip().contains(QStringLiteral("dialout")));
+#endif
+
+    // Once the ports can be opened, the four captions are as they were.
+    library.accessible = {{"COM1", true}, {"COM2", true}, {"COM3", true}, {"COM4", true}};
+    OpenMenu();
+    EXPECT_EQ(Items(), "COM1+ COM2+* COM3+ COM4+ close");
+    for (QAction *item : {Form().COM1, Form().COM2, Form().COM3, Form().COM4}) {
+        EXPECT_EQ(item->text(), QStringLiteral("COM&") + item->objectName().back());
+        EXPECT_EQ(item->toolTip(), item->objectName()) << "no tooltip of its own";
+    }
+}
+
 TEST_F(PortMenu, ChoosingAnotherPortClosesTheOpenOneFirstAndRestartsTheLink)
 {
     WriteSettings("[General]\nCOM port=2\n");

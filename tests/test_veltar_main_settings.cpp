@@ -19,7 +19,7 @@ namespace {
 using veltar::testing::WindowTest;
 using Bytes = std::vector<std::uint8_t>;
 
-// The seven keys in the order SaveSettings writes them.
+// The seven keys the program keeps.
 struct Saved
 {
     std::int32_t left, top, port, mode, gain1, gain2;
@@ -139,9 +139,9 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenFailsTheSave)
     EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
 }
 
-// The file may not grow beyond its limit: the first key that would make it
-// larger ends the save, and the keys before it stay written.
-TEST_F(SettingsFile, TheSaveStopsAtTheFirstKeyThatCannotBeWritten)
+// The file may not grow beyond its limit. The keys go in one replacement of
+// the file, so a save that cannot write them all writes none of them.
+TEST_F(SettingsFile, ASaveThatCannotWriteEveryKeyLeavesTheFileAsItWas)
 {
     const std::string head = "[General]\r\nLeft=0221\r\nTop=0180\r\n[Pad]\r\nP=";
     const std::string tail = "\r\n";
@@ -154,11 +154,20 @@ TEST_F(SettingsFile, TheSaveStopsAtTheFirstKeyThatCannotBeWritten)
     TForm1 &form = Create();
     EXPECT_EQ(form.pos(), QPoint(221, 180));
     EXPECT_FALSE(form.FormDestroy());
-    const std::string saved = ReadSettings();
-    EXPECT_NE(saved.find("Left=221\r\n"), std::string::npos);
-    EXPECT_NE(saved.find("Top=180\r\n"), std::string::npos);
-    for (const char *absent : {"COM port", "Mode", "Gain1", "Gain2", "UseT"})
-        EXPECT_EQ(saved.find(absent), std::string::npos) << absent;
+    EXPECT_TRUE(ReadSettings() == text) << "the file changed";
+}
+
+// An installed program's file is carried over to the per-user place first;
+// where that fails the save fails and nothing is written.
+TEST_F(SettingsFile, ASaveWhoseFileCannotBeCarriedOverFails)
+{
+    WriteSettings("[General]\nLeft=10\n[Mine]\nA=1\n");
+    const std::filesystem::path blocked = IniPath().parent_path() / "blocked";
+    TemporaryFolder::WriteBytes(blocked, "a file where a folder belongs");
+    TForm1 form(library, {IniPath(), blocked / "veltar" / "veltar.ini"}, ".");
+    EXPECT_FALSE(form.FormDestroy());
+    EXPECT_EQ(ReadSettings(), "[General]\nLeft=10\n[Mine]\nA=1\n");
+    EXPECT_EQ(TemporaryFolder::ReadBytes(blocked), "a file where a folder belongs");
 }
 
 struct PlacementCase

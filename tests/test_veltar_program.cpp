@@ -18,8 +18,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -192,7 +197,9 @@ TEST_F(Program, ASettingsFileThatCannotBeWrittenIsReportedInAnErrorBoxAndTheExit
     EXPECT_EQ(ConfigurationWrites().size(), 1U);
 }
 
-TEST_F(Program, TheSaveThatFailsMidwayKeepsTheKeysWrittenBeforeTheFailure)
+// The keys go in one replacement of the file: a save that cannot write all of
+// them writes none, and the file stays byte for byte.
+TEST_F(Program, ASaveThatFailsLeavesTheFileAsItWas)
 {
     const std::string head = "[General]\r\nLeft=0221\r\nTop=0180\r\n[Pad]\r\nP=";
     std::string text = head;
@@ -202,9 +209,34 @@ TEST_F(Program, TheSaveThatFailsMidwayKeepsTheKeysWrittenBeforeTheFailure)
     ProgramRun program(library, Ini());
     EXPECT_EQ(program.Run([](TForm1 &form) { form.Exit1Click(); }), 0);
     ASSERT_EQ(program.errorBoxes.size(), 1U);
-    const std::string saved = TemporaryFolder::ReadBytes(Ini());
-    EXPECT_NE(saved.find("Left=221\r\nTop=180\r\n"), std::string::npos);
-    EXPECT_EQ(saved.find("COM port"), std::string::npos);
+    EXPECT_TRUE(TemporaryFolder::ReadBytes(Ini()) == text) << "the file changed";
+}
+
+// The toolkit's own texts the operator meets (a field's context menu, the
+// buttons of a message box) are Russian like the program's own.
+TEST_F(Program, TheToolkitsOwnTextsAreRussianWhereQtsTranslationsAreInstalled)
+{
+    const QString installed
+        = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ru.qm");
+    if (!QFile::exists(installed))
+        GTEST_SKIP() << "Qt's Russian translation is not installed";
+    ProgramRun program(library, Ini());
+    program.Run([](TForm1 &form) {
+        const std::unique_ptr<QMenu> menu(form.ADC1->createStandardContextMenu());
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text().section(u'\t', 0, 0);
+        EXPECT_TRUE(texts.contains(QStringLiteral("&Копировать")))
+            << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Выделить всё")))
+            << texts.join(u'|').toStdString();
+
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("VELTAR-2T"), QStringLiteral("x"),
+            QMessageBox::Cancel | QMessageBox::Close);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Отмена"));
+        EXPECT_EQ(box.button(QMessageBox::Close)->text(), QStringLiteral("Закрыть"));
+        form.Exit1Click();
+    });
 }
 
 // The About box is modal; the poll timer keeps ticking behind it, and it can

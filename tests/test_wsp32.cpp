@@ -1,4 +1,5 @@
 // libwsp32 against the unit simulator over a real pseudo-terminal.
+#include "child_process.h"
 #include "simulator_fixture.h"
 #include "wsp32.h"
 
@@ -15,6 +16,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -438,6 +442,98 @@ TEST_F(Wsp32Test, MalformedNamesAreRefusedEvenWhenMapped)
     EXPECT_FALSE(OpenCOM(path.c_str(), 19200));
     EXPECT_FALSE(AccessCOM(nullptr));
     EXPECT_FALSE(OpenCOM(nullptr, 19200));
+}
+
+// Holds a terminal for exclusive use in another process, as another program
+// holding the port does, until the object goes.
+class ExclusiveHolder
+{
+public:
+    explicit ExclusiveHolder(const std::string &device)
+    {
+        std::array<int, 2> ready {-1, -1};
+        std::array<int, 2> release {-1, -1};
+        if (::pipe(ready.data()) != 0 || ::pipe(release.data()) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            // Plain system calls only: the parent has threads.
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            const char held = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 'y' : 'n';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &held, 1);
+            char ignored = 0;
+            [[maybe_unused]] const ssize_t waited = ::read(release[0], &ignored, 1);
+            // As such a program gives the port up: the mode belongs to the
+            // terminal and would outlive this descriptor.
+            ::ioctl(fd, TIOCNXCL);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char held = 'n';
+        held_ = child_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~ExclusiveHolder()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+    }
+    ExclusiveHolder(const ExclusiveHolder &) = delete;
+    ExclusiveHolder &operator=(const ExclusiveHolder &) = delete;
+
+    bool Held() const { return held_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool held_ = false;
+};
+
+// Why a port cannot be opened, found on real device nodes.
+TEST_F(Wsp32Test, PortStateTellsWhyAPortCannotBeOpened)
+{
+    EXPECT_EQ(PortStateCOM(kPort), WSP32_PORT_OPENABLE);
+    Open();
+    EXPECT_EQ(PortStateCOM(kPort), WSP32_PORT_OPENABLE) << "the open port is ours to use";
+
+    // No entry in the port directory, and no /dev/ttyS201 to fall back to.
+    ASSERT_FALSE(std::filesystem::exists("/dev/ttyS201"));
+    EXPECT_EQ(PortStateCOM("COM202"), WSP32_PORT_ABSENT);
+    // An entry whose device is gone (an adapter unplugged).
+    std::filesystem::create_symlink(
+        configHome().Path() / "no-such-device", configHome().PortDirectory() / "COM203");
+    EXPECT_EQ(PortStateCOM("COM203"), WSP32_PORT_ABSENT);
+    EXPECT_FALSE(AccessCOM("COM203"));
+    for (const char *malformed : {"COM0", "com1", ""})
+        EXPECT_EQ(PortStateCOM(malformed), WSP32_PORT_ABSENT) << malformed;
+    EXPECT_EQ(PortStateCOM(nullptr), WSP32_PORT_ABSENT);
+
+    // Another port that nothing holds.
+    veltar::sim::UnitSimulator other(kOtherPort);
+    ASSERT_TRUE(other.Start()) << other.Error();
+    EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_OPENABLE);
+    {
+        // Held by another program, which even the superuser's open would pass by.
+        ExclusiveHolder holder(other.DevicePath());
+        ASSERT_TRUE(holder.Held());
+        EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_BUSY);
+        EXPECT_FALSE(AccessCOM(kOtherPort));
+    }
+    EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_OPENABLE) << "released";
+
+    // A device this user may not open.
+    ASSERT_EQ(::chmod(other.DevicePath().c_str(), 0), 0);
+    veltar::testing::RunAsUnprivilegedUser({configHome().Path()}, [&] {
+        EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_DENIED);
+        EXPECT_FALSE(AccessCOM(kOtherPort));
+    });
+    EXPECT_TRUE(Exchange(6).ok) << "the open port was disturbed";
 }
 
 TEST_F(Wsp32Test, AFailedOpenLeavesNoPortOpen)

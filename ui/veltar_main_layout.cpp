@@ -1,6 +1,7 @@
 // The main window's controls: places, sizes, captions, initial states and the
 // keyboard order. All positions are absolute, in pixels; nothing is laid out.
 #include "compact_label_style.h"
+#include "focused_wheel_list.h"
 #include "operator_radio_button.h"
 #include "veltar_main.h"
 #include "window_font.h"
@@ -40,10 +41,11 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, QPo
     return label;
 }
 
-// A drop-down list: fixed items, nothing to type, nothing selected at first.
+// A drop-down list: fixed items, nothing to type, nothing selected at first,
+// and no change by the wheel unless it has the focus.
 QComboBox *MakeList(QWidget *parent, const QString &name, QRect geometry, const QStringList &items)
 {
-    auto *list = Placed(new QComboBox(parent), name, geometry);
+    auto *list = Placed(new FocusedWheelList(parent), name, geometry);
     list->setEditable(false);
     list->addItems(items);
     list->setCurrentIndex(-1);

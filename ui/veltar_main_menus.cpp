@@ -34,6 +34,8 @@ void TForm1::BuildMenus()
     Port1 = MainMenu1->addMenu(QStringLiteral("&Порт"));
     Port1->setObjectName(QStringLiteral("Port1"));
     connect(Port1, &QMenu::aboutToShow, this, &TForm1::Port1Click);
+    // A greyed-out port's tooltip tells why it cannot be opened.
+    Port1->setToolTipsVisible(true);
 
     // One group of radio items: a mark on one removes the others' marks.
     PortItems = new QActionGroup(this);

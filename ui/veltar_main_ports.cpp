@@ -1,4 +1,5 @@
 // The Port menu: probing, opening and closing the serial port.
+#include "port_state_texts.h"
 #include "veltar_main.h"
 
 #include <QAction>
@@ -23,10 +24,17 @@ void TForm1::Port1Click()
 {
     const std::array<QAction *, 4> items {COM1, COM2, COM3, COM4};
     // Every port is probed at every opening, the open one included; the open
-    // port stays choosable whatever its probe says.
+    // port stays choosable whatever its probe says. A greyed-out item tells
+    // why its port cannot be opened.
     for (std::uint8_t n = 1; n <= items.size(); ++n) {
-        const bool accessible = library_.AccessCOM(PortName(n).c_str());
-        items[n - 1]->setEnabled(accessible || CurrentPort == n);
+        const std::string name = PortName(n);
+        const bool choosable = library_.AccessCOM(name.c_str()) || CurrentPort == n;
+        const veltar::PortState state
+            = choosable ? veltar::PortState::Openable : library_.PortStateCOM(name.c_str());
+        QAction *item = items[n - 1];
+        item->setEnabled(choosable);
+        item->setText(PortItemCaption(n, state));
+        item->setToolTip(PortItemToolTip(state));
     }
     MarkPortItems(CurrentPort);
     ClosePort1->setEnabled(CurrentPort != 0);

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <vector>
+
 namespace {
 
 constexpr std::string_view General = "General";
@@ -45,19 +47,25 @@ void TForm1::LoadSettings()
     pollCycle_.LinkReady = false;
 }
 
-// Each value by its own write, in this order; the first that fails ends the save.
+// Every value in one replacement of the file: after a failure (or a crash
+// in the middle) the file holds all the old values, never a mixture.
 bool TForm1::SaveSettings()
 {
-    veltar::PrepareSettingsForWriting(settings_);
-    veltar::IniFile file(settings_.writePath);
+    using veltar::IniEntry;
     const QPoint position = WindowPositionUnknown() ? storedPosition_ : pos();
-    return file.WriteInteger(General, "Left", position.x())
-        && file.WriteInteger(General, "Top", position.y())
-        && file.WriteInteger(General, "COM port", CurrentPort)
-        && file.WriteInteger(Global, "Mode", config_.Mode)
-        && file.WriteInteger(Global, "Gain1", config_.Gain1)
-        && file.WriteInteger(Global, "Gain2", config_.Gain2)
-        && file.WriteBool(General, "UseT", cbUseT->isChecked());
+    const std::vector<IniEntry> entries {
+        IniEntry::Integer(General, "Left", position.x()),
+        IniEntry::Integer(General, "Top", position.y()),
+        IniEntry::Integer(General, "COM port", CurrentPort),
+        IniEntry::Integer(Global, "Mode", config_.Mode),
+        IniEntry::Integer(Global, "Gain1", config_.Gain1),
+        IniEntry::Integer(Global, "Gain2", config_.Gain2),
+        IniEntry::Bool(General, "UseT", cbUseT->isChecked()),
+    };
+    if (!veltar::PrepareSettingsForWriting(settings_))
+        return false;
+    veltar::IniFile file(settings_.writePath);
+    return file.WriteEntries(entries);
 }
 
 // The stored position when the whole window frame lies on a screen there,

@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "app_icon.h"
+#include "qt_translations.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
 #include "window_font.h"
@@ -41,6 +42,9 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     // title. It is not set as Qt's display name, which the window system would
     // append to every other caption ("О программе — VELTAR-2T").
     QApplication::setWindowIcon(VeltarIcon());
+    // The toolkit's own texts in Russian too, where Qt's translations are
+    // installed.
+    InstallQtTranslations(app);
 
     auto form = std::make_unique<TForm1>(library, settings, DecimalSeparator());
     auto about = std::make_unique<TFormAbout>(form.get());

@@ -7,8 +7,10 @@
 
 namespace wsp32 {
 
-// Opens `device` without configuring it and closes it again; true when the
-// open succeeded.
-bool ProbeDevice(const std::string &device);
+// Opens `device` without configuring it and closes it again, and tells what
+// stood in the way: one of the WSP32_PORT_ values of wsp32.h. A device held
+// for exclusive use by another program counts as busy even where this
+// process could open it all the same (the superuser can).
+int ProbeDevice(const std::string &device);
 
 } // namespace wsp32

@@ -1,4 +1,4 @@
-// The six calls of the frame library over the one SerialLink.
+// The calls of the frame library over the one SerialLink.
 #include "wsp32.h"
 
 #include "device_probe.h"
@@ -21,16 +21,21 @@ wsp32::SerialLink &Link()
 
 extern "C" {
 
-bool AccessCOM(const char *name)
+int PortStateCOM(const char *name)
 {
     if (name == nullptr)
-        return false;
+        return WSP32_PORT_ABSENT;
     const std::optional<std::string> device = wsp32::ResolvePortDevice(name);
     if (!device)
-        return false;
+        return WSP32_PORT_ABSENT;
     if (Link().IsUsableDevice(*device))
-        return true;
+        return WSP32_PORT_OPENABLE;
     return wsp32::ProbeDevice(*device);
+}
+
+bool AccessCOM(const char *name)
+{
+    return PortStateCOM(name) == WSP32_PORT_OPENABLE;
 }
 
 bool OpenCOM(const char *name, int baud)

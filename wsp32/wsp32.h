@@ -2,7 +2,8 @@
  * wsp32: the serial frame library of the VELTAR-2T front end.
  *
  * Six calls carry the whole link to the unit: one port open at a time, one
- * request frame out and one reply frame back per exchange. The wire format
+ * request frame out and one reply frame back per exchange. A seventh,
+ * PortStateCOM, tells why a port cannot be opened, for the operator. The wire format
  * (start bytes, header, CRC-16/MODBUS) and the mapping of "COMn" names to
  * devices are this library's own business; callers see only the calls below.
  *
@@ -39,6 +40,26 @@ extern "C" {
  * False for a malformed name, a missing device or one in use elsewhere.
  */
 WSP32_API bool AccessCOM(const char *name);
+
+/*
+ * What PortStateCOM answers.
+ */
+enum {
+    WSP32_PORT_OPENABLE = 0, /* AccessCOM(name) is true */
+    WSP32_PORT_ABSENT = 1, /* a malformed name, no such device, or a port directory
+                              entry whose device is missing */
+    WSP32_PORT_BUSY = 2, /* held for exclusive use by another program */
+    WSP32_PORT_DENIED = 3, /* this user may not open the device */
+    WSP32_PORT_FAILED = 4 /* the device exists but cannot be opened for another reason */
+};
+
+/*
+ * Why the device behind `name` can or cannot be opened now: one of the
+ * WSP32_PORT_ values above, WSP32_PORT_OPENABLE exactly when AccessCOM(name)
+ * would be true. Found as AccessCOM finds it, changing nothing on the device
+ * or on the open port.
+ */
+WSP32_API int PortStateCOM(const char *name);
 
 /*
  * Opens `name` for exclusive use at `baud`, 8N1, no flow control, raw.

@@ -2,8 +2,8 @@
 
 #include "frame_library.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -30,8 +30,9 @@ public:
 
     struct Call
     {
-        std::string op; // "AccessCOM", "OpenCOM", "CloseCOM", "PurgeCOM", "TxFrame", "RxFrame"
-        std::string name; // AccessCOM, OpenCOM
+        std::string op; // "AccessCOM", "OpenCOM", "CloseCOM", "PurgeCOM", "TxFrame", "RxFrame",
+                        // "PortStateCOM"
+        std::string name; // AccessCOM, OpenCOM, PortStateCOM
         int number = 0; // OpenCOM: baud; TxFrame: command; RxFrame: wait
         std::vector<std::uint8_t> payload; // TxFrame: the bytes sent
         int address = 0; // TxFrame: the address the frame went to
@@ -51,6 +52,9 @@ public:
     std::deque<Reply> replies;
     std::function<Reply(std::uint8_t cmd, const std::vector<std::uint8_t> &payload)> responder;
     std::map<std::string, bool> accessible; // AccessCOM answers; false when absent
+    // PortStateCOM answers; when absent, Openable for an accessible port and
+    // Absent for any other.
+    std::map<std::string, PortState> portStates;
     std::map<std::string, bool> openable; // OpenCOM answers; true when absent
 
     std::vector<Call> calls;
@@ -79,6 +83,15 @@ public:
         const auto it = accessible.find(name);
         return it != accessible.end() && it->second;
     }
+    PortState PortStateCOM(const char *name) override
+    {
+        calls.push_back({"PortStateCOM", name, 0, {}});
+        const auto it = portStates.find(name);
+        if (it != portStates.end())
+            return it->second;
+        const auto open = accessible.find(name);
+        return open != accessible.end() && open->second ? PortState::Openable : PortState::Absent;
+    }
     bool OpenCOM(const char *name, int baud) override
     {
         calls.push_back({"OpenCOM", name, baud, {}});
@@ -93,8 +106,8 @@ public:
         openPort.clear();
     }
     void PurgeCOM() override { calls.push_back({"PurgeCOM", {}, 0, {}}); }
-    bool TxFrame(std::uint8_t addr, std::uint8_t cmd, std::uint8_t len,
-                 const std::uint8_t *data) override
+    bool TxFrame(
+        std::uint8_t addr, std::uint8_t cmd, std::uint8_t len, const std::uint8_t *data) override
     {
         std::vector<std::uint8_t> payload(data, data + len);
         calls.push_back({"TxFrame", {}, cmd, payload, addr});
@@ -106,8 +119,8 @@ public:
         sendResults.pop_front();
         return ok;
     }
-    bool RxFrame(int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3,
-                 std::uint8_t *data) override
+    bool RxFrame(
+        int wait, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3, std::uint8_t *data) override
     {
         calls.push_back({"RxFrame", {}, wait, {}});
         Reply reply = Silence();
@@ -123,7 +136,8 @@ public:
         h2 = reply.h2;
         h3 = reply.h3;
         if (!reply.payload.empty())
-            std::memcpy(data, reply.payload.data(), std::min<std::size_t>(reply.payload.size(), 16));
+            std::memcpy(
+                data, reply.payload.data(), std::min<std::size_t>(reply.payload.size(), 16));
         return true;
     }
 

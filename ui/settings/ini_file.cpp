@@ -55,31 +55,52 @@ std::string IniFile::ReadString(
     return ReadValue(path_, section, key).value_or(std::string(fallback));
 }
 
-bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+IniEntry IniEntry::Integer(std::string_view section, std::string_view key, std::int32_t value)
 {
     std::array<char, 16> digits {};
     const std::to_chars_result end
         = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return WriteString(section, key, std::string_view(digits.data(), end.ptr));
+    return {std::string(section), std::string(key), std::string(digits.data(), end.ptr)};
+}
+
+IniEntry IniEntry::Bool(std::string_view section, std::string_view key, bool value)
+{
+    return {std::string(section), std::string(key), value ? "1" : "0"};
+}
+
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    return WriteEntries({IniEntry::Integer(section, key, value)});
 }
 
 bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value)
 {
-    return WriteString(section, key, value ? "1" : "0");
+    return WriteEntries({IniEntry::Bool(section, key, value)});
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    return WriteEntries({{std::string(section), std::string(key), std::string(value)}});
+}
+
+bool IniFile::WriteEntries(const std::vector<IniEntry> &entries)
 {
     const BoundedFileContents contents = ReadFileBounded(path_, kIniFileMaxBytes);
     if (contents.outcome == BoundedFileContents::Outcome::Failed) {
         return false;
     }
-    const std::optional<std::string> replaced
-        = ReplaceIniValue(contents.bytes, section, key, value);
-    if (!replaced || replaced->size() > kIniFileMaxBytes) {
-        return false;
+    std::string text = contents.bytes;
+    for (const IniEntry &entry : entries) {
+        std::optional<std::string> replaced
+            = ReplaceIniValue(text, entry.section, entry.key, entry.value);
+        // Checked after every entry, so that no intermediate text grows
+        // without bound either.
+        if (!replaced || replaced->size() > kIniFileMaxBytes) {
+            return false;
+        }
+        text = std::move(*replaced);
     }
-    return ReplaceFileContents(path_, *replaced);
+    return ReplaceFileContents(path_, text);
 }
 
 } // namespace veltar

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veltar {
 
@@ -12,6 +13,18 @@ namespace veltar {
 // (every read gives its default) and is not written (every write fails).
 // Lines need no limit of their own; reading is linear in the file's size.
 inline constexpr std::size_t kIniFileMaxBytes = std::size_t {1} << 20U;
+
+// One key's value as a write sets it.
+struct IniEntry
+{
+    std::string section;
+    std::string key;
+    std::string value;
+
+    static IniEntry Integer(std::string_view section, std::string_view key, std::int32_t value);
+    // 1 for true, 0 for false.
+    static IniEntry Bool(std::string_view section, std::string_view key, bool value);
+};
 
 // A Windows-style INI file read and written one key at a time. Every read
 // looks at the file as it is now; every write replaces the value of its own
@@ -45,6 +58,12 @@ public:
     bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
     bool WriteBool(std::string_view section, std::string_view key, bool value);
     bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+    // All the entries in one replacement of the file, applied in order as
+    // the single writes above would apply them: the file then holds either
+    // every new value or none. False, the file as it was, when any entry is
+    // not writable or the result would exceed the size limit.
+    bool WriteEntries(const std::vector<IniEntry> &entries);
 
 private:
     std::filesystem::path path_;

@@ -86,17 +86,34 @@ SettingsLocation LocateSettings(
     return {IsExistingFile(*perUser) ? *perUser : beside, *perUser};
 }
 
-void PrepareSettingsForWriting(const SettingsLocation &location)
+bool PrepareSettingsForWriting(const SettingsLocation &location)
 {
-    if (location.writePath == location.readPath || IsExistingFile(location.writePath)) {
-        return;
+    if (location.writePath == location.readPath) {
+        return true;
     }
     std::error_code error;
-    std::filesystem::create_directories(location.writePath.parent_path(), error);
-    const BoundedFileContents original = ReadFileBounded(location.readPath, kIniFileMaxBytes);
-    if (original.outcome == BoundedFileContents::Outcome::Read) {
-        ReplaceFileContents(location.writePath, original.bytes);
+    const std::filesystem::file_status status
+        = std::filesystem::symlink_status(location.writePath, error);
+    if (std::filesystem::exists(status)) {
+        return true;
     }
+    if (error && error != std::errc::no_such_file_or_directory) {
+        return false;
+    }
+    std::filesystem::create_directories(location.writePath.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    const BoundedFileContents original = ReadFileBounded(location.readPath, kIniFileMaxBytes);
+    switch (original.outcome) {
+    case BoundedFileContents::Outcome::Read:
+        return ReplaceFileContents(location.writePath, original.bytes);
+    case BoundedFileContents::Outcome::Missing:
+        return true;
+    case BoundedFileContents::Outcome::Failed:
+        break;
+    }
+    return false;
 }
 
 } // namespace veltar

@@ -26,6 +26,9 @@ SettingsLocation LocateSettings(
 // Called once before a save: where the file to be written differs from the
 // one read and does not exist yet, its folder is made and the file read is
 // copied there, so that sections and lines the program does not use survive.
-void PrepareSettingsForWriting(const SettingsLocation &location);
+// False when the folder cannot be made, the file read exists but cannot be
+// read whole, or the copy cannot be written; the save must then not go on,
+// or the file written would lose what the one read holds.
+bool PrepareSettingsForWriting(const SettingsLocation &location);
 
 } // namespace veltar
