@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -35,6 +36,15 @@ double Median(std::vector<double> values)
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// This thread's processor time in ms: on a busy machine the wall time counts
+// other programs' turns too.
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // A recording at one row a second: a slow drift with noise of a few codes
@@ -66,6 +76,7 @@ std::vector<TickRow> Recording(std::size_t count)
 struct Figures
 {
     double paintMs;
+    double paintCpuMs;
     double decimateMs;
 };
 
@@ -78,13 +89,16 @@ Figures Measure(const std::vector<TickRow> &data, const QString &saveTo)
     view.title = QStringLiteral("VELTAR-2T, начало 17.12.2026 09:26:53");
     QImage image(ImageSize, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> paint;
+    std::vector<double> paintCpu;
     std::vector<double> decimate;
     for (int run = 0; run < Runs; ++run) {
+        const double cpuStart = ThreadCpuMs();
         const auto start = Clock::now();
         QPainter painter(&image);
         veltar::plot::PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(ImageSize)), rows, view);
         painter.end();
         paint.push_back(Ms(Clock::now() - start));
+        paintCpu.push_back(ThreadCpuMs() - cpuStart);
 
         const auto decimateStart = Clock::now();
         const veltar::plot::ColumnGrid grid {0, data.back().elapsed, 1500};
@@ -93,7 +107,7 @@ Figures Measure(const std::vector<TickRow> &data, const QString &saveTo)
     }
     if (!saveTo.isEmpty())
         image.save(saveTo);
-    return {Median(paint), Median(decimate)};
+    return {Median(paint), Median(paintCpu), Median(decimate)};
 }
 
 } // namespace
@@ -112,15 +126,16 @@ int main(int argc, char **argv)
     };
     std::printf("Chart painting into a %d x %d image, median of %d runs\n", ImageSize.width(),
         ImageSize.height(), Runs);
-    std::printf("%10s %12s %12s %12s\n", "rows", "paint ms", "target ms", "decimate ms");
+    std::printf(
+        "%10s %10s %10s %10s %12s\n", "rows", "paint ms", "cpu ms", "target ms", "decimate ms");
     for (const Case c : {Case {1000000, 50}, Case {172800, 16}}) {
         const std::vector<TickRow> rows = Recording(c.rows);
         const QString saveTo = folder.isEmpty()
             ? QString()
             : QDir(folder).filePath(QStringLiteral("chart-%1.png").arg(c.rows));
         const Figures figures = Measure(rows, saveTo);
-        std::printf("%10zu %12.2f %12.0f %12.2f\n", c.rows, figures.paintMs, c.targetMs,
-            figures.decimateMs);
+        std::printf("%10zu %10.2f %10.2f %10.0f %12.2f\n", c.rows, figures.paintMs,
+            figures.paintCpuMs, c.targetMs, figures.decimateMs);
     }
     return 0;
 }

@@ -47,7 +47,7 @@ inline QColor Temperature()
 inline int FontPixelSize(double shorterSide)
 {
     const double size = shorterSide / 60.0;
-    return size < 11 ? 11 : size > 18 ? 18 : static_cast<int>(size + 0.5);
+    return size < 12 ? 12 : size > 18 ? 18 : static_cast<int>(size + 0.5);
 }
 
 } // namespace veltar::plot::style

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace veltar::plot {
@@ -16,7 +17,24 @@ inline constexpr std::size_t QuantityCount = 3;
 
 // The value a row gives a quantity's line, or NaN for a break: a row that is
 // not ok, or an absent reading (not read, rejected, full scale).
-double LineValue(const record::TickRow &row, Quantity quantity);
+inline double LineValue(const record::TickRow &row, Quantity quantity)
+{
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    if (row.status != record::RowStatus::Ok)
+        return none;
+    const auto volts = [](const record::ChannelValue &channel) {
+        return channel.present && !channel.fullScale ? channel.volts : none;
+    };
+    switch (quantity) {
+    case Quantity::Channel1:
+        return volts(row.channel1);
+    case Quantity::Channel2:
+        return volts(row.channel2);
+    case Quantity::Temperature:
+        return row.hasTemperature ? static_cast<double>(row.temperature) : none;
+    }
+    return none;
+}
 
 // The samples of one quantity in one column.
 struct ColumnEnvelope
@@ -30,6 +48,7 @@ struct ColumnEnvelope
     double min = 0;
     double max = 0;
     double firstTime = 0; // elapsed seconds of the first sample
+    double lastTime = 0; // and of the last
 };
 
 // Where a time falls: column floor((t - from) / secondsPerColumn) for t in
@@ -41,7 +60,15 @@ struct ColumnGrid
     double to = 1;
     int columns = 1;
 
-    int columnOf(double elapsed) const;
+    int columnOf(double elapsed) const
+    {
+        if (!(elapsed >= from)) // NaN too
+            return -1;
+        if (elapsed > to)
+            return columns;
+        const double position = (elapsed - from) / (to - from) * columns;
+        return position < columns ? static_cast<int>(position) : columns - 1;
+    }
 };
 
 // One quantity's envelopes: columns + 2 entries, the first for the one row
@@ -50,7 +77,8 @@ struct ColumnGrid
 struct Envelope
 {
     std::vector<ColumnEnvelope> columns;
-    // Over the columns inside the view; low > high when none is used.
+    // Over the columns inside the view and where the line crosses the view's
+    // edges; low > high when no line is visible.
     double low = 0;
     double high = -1;
 

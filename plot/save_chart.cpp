@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
@@ -36,6 +37,16 @@ bool Fail(QString *error, const QString &reason)
     return false;
 }
 
+// Files get a plain sans-serif face whatever the application's font is; an
+// SVG names it so that any viewer finds a match.
+void UseFileFont(QPainter &painter)
+{
+    QFont font = painter.font();
+    font.setFamily(QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    painter.setFont(font);
+}
+
 QByteArray SvgBytes(QSize size, const ChartRows &rows, const ChartView &view)
 {
     QBuffer buffer;
@@ -45,7 +56,9 @@ QByteArray SvgBytes(QSize size, const ChartRows &rows, const ChartView &view)
     generator.setSize(size);
     generator.setViewBox(QRect(QPoint(0, 0), size));
     generator.setTitle(view.title);
+    generator.setResolution(96); // a pixel of the view box is a screen pixel, not a point
     QPainter painter(&generator);
+    UseFileFont(painter);
     PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), rows, view);
     painter.end();
     return buffer.data();
@@ -58,6 +71,7 @@ bool PngBytes(QSize size, const ChartRows &rows, const ChartView &view, QByteArr
         return false;
     image.fill(style::Background());
     QPainter painter(&image);
+    UseFileFont(painter);
     PaintChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), rows, view);
     painter.end();
     QBuffer buffer(&bytes);
