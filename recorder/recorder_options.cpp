@@ -422,8 +422,8 @@ Other:
   --version              the program's version
 
 Exit status: 0 stopped as asked (count, duration or a signal); 1 the port
-cannot be opened, no unit answered within --connect-timeout, or the rows
-could not be written; 2 a bad option.
+cannot be opened, no unit answered within --connect-timeout, or the file
+was refused or could not be written; 2 a bad option.
 )";
 }
 
