@@ -4,6 +4,7 @@
 #include "device_config.h"
 #include "link_display.h"
 #include "status_texts.h"
+#include "tick_outcome.h"
 
 #include <string>
 
@@ -29,6 +30,14 @@ public:
     // identity was. Leaves its outcome in the flags and on the status line.
     void StartLink();
 
+    // The observer told after every TimerTimer tick what it did (time,
+    // readings, codes, texts, status line); null for none. With none set the
+    // tick does exactly what it did before: no clock is read, nothing is
+    // gathered. The observer must outlive the cycle or be cleared first.
+    void SetObserver(TickObserver *observer) { observer_ = observer; }
+    void ClearObserver() { observer_ = nullptr; }
+    TickObserver *Observer() const { return observer_; }
+
     // Clear: the next tick brings the link up. Cleared by a lost reply; the
     // window clears it at start-up and on a port choice, sets it on closing.
     bool LinkReady = false;
@@ -48,6 +57,8 @@ private:
     const StatusTexts &texts_;
     LinkDisplay &display_;
     std::string separator_;
+    TickObserver *observer_ = nullptr;
+    TickOutcome *outcome_ = nullptr; // the tick being observed, while it runs
 };
 
 } // namespace veltar

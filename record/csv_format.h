@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tick_row.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace veltar::record {
+
+// The one header line of a recording, without its line end.
+inline constexpr std::string_view CsvHeader
+    = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,status,message";
+
+// The status token of a row: "ok", "no_link" or "unit_error".
+std::string_view StatusToken(RowStatus status);
+
+// A field as RFC 4180 writes it: quoted, with quotes doubled, when it holds a
+// comma, a quote, CR or LF; else as it is.
+std::string CsvField(std::string_view text);
+
+// ISO 8601 in UTC with milliseconds: "2026-12-17T09:26:53.512Z".
+std::string UtcTimestamp(std::chrono::system_clock::time_point time);
+
+// One row as its CSV line, with its LF. Numbers never depend on the locale:
+// - elapsed with three decimals and ".";
+// - volts exactly as the window's cell shows them (same conversion, same
+//   rounding), "." as the separator; empty when the channel is absent or at
+//   full scale;
+// - codes as "0x" and six upper-case hex digits, at full scale too;
+// - the temperature as the window's cell with one decimal and ".";
+// - the message quoted when it must be.
+std::string CsvLine(const TickRow &row);
+
+} // namespace veltar::record

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tick_row.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace veltar::record {
+
+// What to do when the file to write already exists.
+enum class ExistingFile {
+    Refuse, // fail and leave it untouched
+    Append, // add rows after its own, without a second header
+    Replace, // start it afresh
+};
+
+// Writes a recording as CSV (csv_format.h), one line per row, each handed to
+// the system at once: a crash or a kill loses at most the row being written
+// and never leaves a torn line before it. Writing to a file also asks the
+// system to put each row on the disk before the next.
+class CsvWriter
+{
+public:
+    // Rows to the file at `path`, header first unless appending to a file
+    // that already has rows. Refuse fails on an existing file; Append fails
+    // on a file whose first line is not the header (it is some other file),
+    // and starts on a new line when the last one was cut off. Null with a
+    // one-line reason in `error` when the file cannot be opened or written.
+    static std::unique_ptr<CsvWriter> OpenFile(
+        const std::filesystem::path &path, ExistingFile existing, std::string &error);
+    // Rows to a stream (standard output), header first; flushed per row.
+    static std::unique_ptr<CsvWriter> ToStream(std::ostream &out);
+
+    ~CsvWriter();
+    CsvWriter(const CsvWriter &) = delete;
+    CsvWriter &operator=(const CsvWriter &) = delete;
+
+    // One row, written and flushed. False when it could not be written
+    // (the disk full, the pipe closed); the writer then stays failed.
+    bool Write(const TickRow &row);
+    // Rows written by this writer (not counting rows appended to).
+    long long Rows() const { return rows_; }
+    bool Failed() const { return failed_; }
+    // Flushes and closes; false when anything failed. Also done on destruction.
+    bool Close();
+
+private:
+    CsvWriter() = default;
+    bool WriteText(const std::string &text);
+
+    std::FILE *file_ = nullptr;
+    std::ostream *stream_ = nullptr;
+    long long rows_ = 0;
+    bool failed_ = false;
+};
+
+} // namespace veltar::record

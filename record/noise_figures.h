@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace veltar::record {
+
+// One reading of a channel for the noise figures: when it was taken (seconds
+// on the recording's monotonic axis, `elapsed`) and its 24-bit code as
+// received.
+struct NoiseSample
+{
+    double elapsed = 0;
+    std::int32_t code = 0;
+};
+
+// The noise figures of a set of accepted, in-range readings of one channel
+// under one configuration, computed from the codes. A figure that needs more
+// readings than the set has is NaN: mean with none; σ, peak-to-peak and the
+// resolutions with fewer than 2; drift and σ detrended with fewer than 3 or
+// when every reading has the same time.
+struct NoiseFigures
+{
+    std::size_t count = 0; // N: in-range readings in the set
+    std::size_t fullScaleCount = 0; // full-scale readings, excluded and counted apart
+    double lsbVolts = 0; // one code step in volts under the configuration
+    double meanVolts = 0;
+    double sigmaCodes = 0; // sample standard deviation (N - 1)
+    double sigmaMicrovolts = 0;
+    double peakToPeakCodes = 0; // maximum minus minimum
+    double peakToPeakMicrovolts = 0;
+    double minVolts = 0;
+    double maxVolts = 0;
+    // 24 - log2(σ in codes), 24 when σ is 0, never above 24.
+    double effectiveBits = 0;
+    // 24 - log2(peak-to-peak in codes), 24 when it is 0, never above 24.
+    double noiseFreeBits = 0;
+    // Slope of the least-squares line through (elapsed, volts).
+    double driftMicrovoltsPerMinute = 0;
+    // Sample standard deviation (N - 1) of the residuals from that line.
+    double sigmaDetrendedCodes = 0;
+    double sigmaDetrendedMicrovolts = 0;
+};
+
+// Signed position of a code on the configuration's scale: in bipolar mode a
+// code above 0x7FFFFF is negative (two's complement), in unipolar mode the
+// code itself. Volts are this times the code step.
+std::int32_t SignedCode(std::int32_t code, std::uint8_t mode);
+// The volts of one code step for a channel's gain byte and the mode byte.
+double CodeStepVolts(std::uint8_t gainByte, std::uint8_t mode);
+
+// Noise figures gathered one reading at a time, in constant memory and
+// numerically stable (Welford's updates of the mean, the variance and the
+// co-moment with time, in extended precision, around the first reading):
+// an offset of 2.5 V under a noise of a fraction of a microvolt over
+// millions of readings still gives the right σ. For one channel under one
+// configuration (its gain byte and the mode byte).
+class NoiseAccumulator
+{
+public:
+    NoiseAccumulator(std::uint8_t gainByte, std::uint8_t mode);
+
+    // Adds a reading; a full-scale code is only counted.
+    void Add(double elapsed, std::int32_t code);
+    NoiseFigures Figures() const;
+    std::size_t Count() const { return count_; }
+
+private:
+    std::uint8_t gainByte_;
+    std::uint8_t mode_;
+    std::size_t count_ = 0;
+    std::size_t fullScale_ = 0;
+    // Origins subtracted before accumulating: the first reading's time and code.
+    long double t0_ = 0;
+    long double y0_ = 0;
+    long double meanT_ = 0;
+    long double meanY_ = 0;
+    long double m2T_ = 0; // sum of squared deviations of the time
+    long double m2Y_ = 0; // of the code
+    long double cTY_ = 0; // co-moment of time and code
+    std::int32_t min_ = 0;
+    std::int32_t max_ = 0;
+};
+
+// The figures of a sequence of readings of one channel under one
+// configuration (full-scale codes excluded and counted), as the accumulator
+// gives them for the same readings in the same order.
+NoiseFigures ComputeNoiseFigures(
+    std::span<const NoiseSample> samples, std::uint8_t gainByte, std::uint8_t mode);
+
+} // namespace veltar::record
