@@ -3,6 +3,7 @@
 #include "link_texts.h"
 #include "measurement.h"
 
+#include <chrono>
 #include <utility>
 
 namespace veltar {
@@ -27,6 +28,29 @@ PollCycle::PollCycle(CommandSet &commands, const DeviceConfig &config, const Sta
 
 void PollCycle::TimerTimer()
 {
+    if (observer_ == nullptr) {
+        RunTick();
+        return;
+    }
+    TickOutcome outcome;
+    outcome.wallStart = std::chrono::system_clock::now();
+    outcome.monotonicStart = std::chrono::steady_clock::now();
+    outcome.kind = LinkReady ? TickOutcome::Kind::Poll : TickOutcome::Kind::BringUp;
+    {
+        // The outcome is filled in only while this tick runs.
+        struct Detach
+        {
+            TickOutcome *&target;
+            ~Detach() { target = nullptr; }
+        } detach {outcome_};
+        outcome_ = &outcome;
+        RunTick();
+    }
+    observer_->TickDone(outcome);
+}
+
+void PollCycle::RunTick()
+{
     if (!LinkReady) {
         display_.SetPeriod(BringUpPeriod);
         StartLink();
@@ -35,29 +59,56 @@ void PollCycle::TimerTimer()
     PollTick();
 }
 
+void PollCycle::SetStatus(const std::string &text)
+{
+    display_.SetStatus(text);
+    if (outcome_ != nullptr)
+        outcome_->status = text;
+}
+
+ReadingOutcome *PollCycle::ObservedReading(const Block &block) const
+{
+    if (outcome_ == nullptr)
+        return nullptr;
+    switch (block.reading) {
+    case Block::Reading::Thermometer:
+        return &outcome_->thermometer;
+    case Block::Reading::Channel1:
+        return &outcome_->channel1;
+    case Block::Reading::Channel2:
+        return &outcome_->channel2;
+    }
+    return nullptr;
+}
+
 void PollCycle::StartLink()
 {
     ReplyHeader header; // this bring-up's own, shared by its two exchanges
     LinkReady = true;
     commands_.Library().PurgeCOM();
     if (!commands_.Send(CmdIdentify, config_))
-        display_.SetStatus(std::string(NoLinkText));
+        SetStatus(std::string(NoLinkText));
     if (!commands_.Receive(header)) {
-        display_.SetStatus(std::string(NoLinkText));
+        SetStatus(std::string(NoLinkText));
         LinkReady = false;
         return;
     }
+    if (outcome_ != nullptr) {
+        outcome_->identityReceived = true;
+        outcome_->identity = ReceivedIdentity(commands_.RxData);
+        outcome_->identityMatched = IdentityMatches(commands_.RxData);
+    }
     if (!IdentityMatches(commands_.RxData)) {
-        display_.SetStatus(std::string(WrongDeviceText));
+        SetStatus(std::string(WrongDeviceText));
     } else {
         if (!HoldStatus)
-            display_.SetStatus(ReceivedIdentity(commands_.RxData));
+            SetStatus(ReceivedIdentity(commands_.RxData));
         HoldStatus = true;
     }
     // The record goes to the unit whatever the identity was; a wrong identity
     // or a failed write leaves LinkReady set, so the next tick polls.
     for (const std::string &text : WriteConfiguration(commands_, config_, header, texts_))
-        display_.SetStatus(text);
+        SetStatus(text);
 }
 
 void PollCycle::PollTick()
@@ -69,7 +120,7 @@ void PollCycle::PollTick()
 
     ReplyHeader header; // this tick's own, shared by its blocks and never reset between them
     if (!HoldStatus)
-        display_.SetStatus(std::string(ProductIdentity));
+        SetStatus(std::string(ProductIdentity));
     HoldStatus = false;
     display_.SetPeriod(PollPeriod);
     if (display_.UseThermometer())
@@ -80,13 +131,16 @@ void PollCycle::PollTick()
 
 void PollCycle::RunBlock(const Block &block, ReplyHeader &header)
 {
-    if (!commands_.Send(block.command, config_)) {
-        display_.SetStatus(std::string(NoLinkText));
+    ReadingOutcome *observed = ObservedReading(block);
+    const bool sent = commands_.Send(block.command, config_);
+    if (!sent) {
+        SetStatus(std::string(NoLinkText));
         ResetCells(block);
         HoldStatus = true;
     }
-    if (!commands_.Receive(header)) {
-        display_.SetStatus(std::string(NoLinkText));
+    const bool received = commands_.Receive(header);
+    if (!received) {
+        SetStatus(std::string(NoLinkText));
         ResetCells(block);
         LinkReady = false;
         HoldStatus = true;
@@ -95,15 +149,21 @@ void PollCycle::RunBlock(const Block &block, ReplyHeader &header)
     // failed or not, and has the last word on HoldStatus.
     if (!ReadReplyAccepted(block.command, header, commands_.RxData)) {
         HoldStatus = true;
-        display_.SetStatus(
-            JudgeReadReply(block.command, header, commands_.RxData, texts_, block.suffix));
+        std::string judgement
+            = JudgeReadReply(block.command, header, commands_.RxData, texts_, block.suffix);
+        SetStatus(judgement);
         ResetCells(block);
+        if (observed != nullptr) {
+            observed->state
+                = sent && received ? ReadingOutcome::State::Rejected : ReadingOutcome::State::Lost;
+            observed->message = std::move(judgement);
+        }
         return;
     }
     HoldStatus = false;
     if (block.reading == Block::Reading::Thermometer)
         LinkReady = true;
-    AcceptReply(block);
+    AcceptReply(block, observed);
 }
 
 void PollCycle::ResetCells(const Block &block)
@@ -123,19 +183,34 @@ void PollCycle::ResetCells(const Block &block)
     }
 }
 
-void PollCycle::AcceptReply(const Block &block)
+void PollCycle::AcceptReply(const Block &block, ReadingOutcome *observed)
 {
     const RxBuffer &rx = commands_.RxData;
     if (block.reading == Block::Reading::Thermometer) {
-        display_.SetCell(Cell::Temp, TemperatureText(rx[1], rx[2], rx[3], rx[4], separator_));
+        std::string text = TemperatureText(rx[1], rx[2], rx[3], rx[4], separator_);
+        display_.SetCell(Cell::Temp, text);
+        if (observed != nullptr) {
+            observed->state = ReadingOutcome::State::Accepted;
+            observed->thermometerBytes = {rx[1], rx[2], rx[3], rx[4]};
+            observed->temperature = TemperatureFromReply(rx[1], rx[2], rx[3], rx[4]);
+            observed->text = std::move(text);
+        }
         return;
     }
     const bool first = block.reading == Block::Reading::Channel1;
+    const std::int32_t code = ReplyCode(rx);
     const ChannelTexts texts = ChannelReadingTexts(
-        ReplyCode(rx), first ? config_.Gain1 : config_.Gain2, config_.Mode, separator_);
+        code, first ? config_.Gain1 : config_.Gain2, config_.Mode, separator_);
     display_.SetCell(first ? Cell::ADC1 : Cell::ADC2, texts.volts);
     if (texts.code)
         display_.SetCell(first ? Cell::Code1 : Cell::Code2, *texts.code);
+    if (observed != nullptr) {
+        observed->state = ReadingOutcome::State::Accepted;
+        observed->code = code;
+        observed->config = config_;
+        observed->text = texts.volts;
+        observed->codeText = texts.code;
+    }
 }
 
 } // namespace veltar

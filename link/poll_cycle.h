@@ -47,10 +47,14 @@ public:
 
 private:
     struct Block;
+    void RunTick();
     void PollTick();
     void RunBlock(const Block &block, ReplyHeader &header);
     void ResetCells(const Block &block);
-    void AcceptReply(const Block &block);
+    void AcceptReply(const Block &block, ReadingOutcome *observed);
+    // The status line, also noted in the observed tick's outcome.
+    void SetStatus(const std::string &text);
+    ReadingOutcome *ObservedReading(const Block &block) const;
 
     CommandSet &commands_;
     const DeviceConfig &config_;

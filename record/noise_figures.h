@@ -18,8 +18,8 @@ struct NoiseSample
 // The noise figures of a set of accepted, in-range readings of one channel
 // under one configuration, computed from the codes. A figure that needs more
 // readings than the set has is NaN: mean with none; σ, peak-to-peak and the
-// resolutions with fewer than 2; drift and σ detrended with fewer than 3 or
-// when every reading has the same time.
+// resolutions with fewer than 2; drift with fewer than 2 or when every
+// reading has the same time; σ detrended likewise or with fewer than 3.
 struct NoiseFigures
 {
     std::size_t count = 0; // N: in-range readings in the set

@@ -1,0 +1,107 @@
+#include "csv_format.h"
+
+#include "fixed_notation.h"
+#include "measurement.h"
+#include "row_builder.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace veltar::record {
+
+namespace {
+
+constexpr std::string_view Separator = ".";
+
+// Elapsed seconds with three decimals, rounded to the nearest millisecond,
+// from integers so that no locale touches it.
+std::string ElapsedText(double seconds)
+{
+    if (!(seconds >= 0))
+        seconds = 0;
+    const auto millis = static_cast<long long>(seconds * 1000.0 + 0.5);
+    char text[32] = {};
+    std::snprintf(text, sizeof text, "%lld.%03lld", millis / 1000, millis % 1000);
+    return text;
+}
+
+void AppendChannel(
+    std::string &line, const ChannelValue &value, std::uint8_t gainByte, std::uint8_t mode)
+{
+    if (value.present) {
+        const ChannelTexts texts = ChannelReadingTexts(value.code, gainByte, mode, Separator);
+        if (texts.code)
+            line += texts.volts;
+        line += ",0x";
+        line += CodeText(value.code & 0xFFFFFF);
+        line += ',';
+        return;
+    }
+    line += ",,";
+}
+
+} // namespace
+
+std::string_view StatusToken(RowStatus status)
+{
+    switch (status) {
+    case RowStatus::Ok:
+        return "ok";
+    case RowStatus::NoLink:
+        return "no_link";
+    case RowStatus::UnitError:
+        return "unit_error";
+    }
+    return "unit_error";
+}
+
+std::string CsvField(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string UtcTimestamp(std::chrono::system_clock::time_point time)
+{
+    using namespace std::chrono;
+    const auto millis = floor<milliseconds>(time);
+    const auto days = floor<std::chrono::days>(millis);
+    const year_month_day date {days};
+    const hh_mm_ss clock {millis - days};
+    char text[40] = {};
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ",
+        static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+        static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+        static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
+        static_cast<int>(clock.subseconds().count()));
+    return text;
+}
+
+std::string CsvLine(const TickRow &row)
+{
+    std::string line = UtcTimestamp(row.time);
+    line += ',';
+    line += ElapsedText(row.elapsed);
+    line += ',';
+    AppendChannel(line, row.channel1, row.config.Gain1, row.config.Mode);
+    AppendChannel(line, row.channel2, row.config.Gain2, row.config.Mode);
+    if (row.hasTemperature)
+        line += FormatFixed(row.temperature, 3, 1, Separator);
+    line += ',';
+    line += StatusToken(row.status);
+    line += ',';
+    if (row.status != RowStatus::Ok)
+        line += CsvField(row.message);
+    line += '\n';
+    return line;
+}
+
+} // namespace veltar::record

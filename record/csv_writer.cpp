@@ -1,0 +1,174 @@
+#include "csv_writer.h"
+
+#include "csv_format.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace veltar::record {
+
+namespace {
+
+std::string Reason(const std::filesystem::path &path, const char *what, int error)
+{
+    return path.string() + ": " + what + ": " + std::strerror(error);
+}
+
+// Asks the system to put what was written on the disk.
+void SyncToDisk(std::FILE *file)
+{
+#ifdef _WIN32
+    _commit(_fileno(file));
+#else
+    ::fsync(fileno(file));
+#endif
+}
+
+// What an existing file holds, for appending: whether it has any bytes,
+// whether its first line is the header, whether its last byte is a line end.
+struct ExistingContent
+{
+    bool empty = true;
+    bool headerFirst = false;
+    bool endsWithNewline = true;
+};
+
+ExistingContent Inspect(std::FILE *file)
+{
+    ExistingContent content;
+    std::rewind(file);
+    std::string first(CsvHeader.size() + 2, '\0');
+    const std::size_t read = std::fread(first.data(), 1, first.size(), file);
+    first.resize(read);
+    content.empty = read == 0;
+    if (content.empty)
+        return content;
+    // The header, then a line end (LF or CRLF) or nothing more.
+    const std::string_view text(first);
+    if (text.starts_with(CsvHeader)) {
+        const std::string_view rest = text.substr(CsvHeader.size());
+        content.headerFirst = rest.empty() || rest.starts_with('\n') || rest.starts_with("\r\n");
+    }
+    if (std::fseek(file, -1, SEEK_END) == 0) {
+        const int last = std::fgetc(file);
+        content.endsWithNewline = last == '\n';
+    }
+    return content;
+}
+
+} // namespace
+
+std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
+    const std::filesystem::path &path, ExistingFile existing, std::string &error)
+{
+    std::error_code code;
+    const bool exists = std::filesystem::exists(path, code);
+    if (exists && std::filesystem::is_directory(path, code)) {
+        error = path.string() + ": is a folder";
+        return nullptr;
+    }
+    const char *mode = "wbx"; // create only, never over an existing file
+    if (existing == ExistingFile::Append)
+        mode = "a+b";
+    else if (existing == ExistingFile::Replace)
+        mode = "wb";
+    errno = 0;
+    std::FILE *file = std::fopen(path.string().c_str(), mode);
+    if (file == nullptr) {
+        const int cause = errno;
+        if (existing == ExistingFile::Refuse && cause == EEXIST)
+            error = path.string()
+                + ": the file exists; --append adds rows to it, --force replaces it";
+        else
+            error = Reason(path, "cannot open", cause);
+        return nullptr;
+    }
+    std::unique_ptr<CsvWriter> writer(new CsvWriter());
+    writer->file_ = file;
+    std::string start(CsvHeader);
+    start += '\n';
+    if (existing == ExistingFile::Append) {
+        const ExistingContent content = Inspect(file);
+        if (!content.empty && !content.headerFirst) {
+            error = path.string()
+                + ": not a recording (its first line is not the header); "
+                  "nothing appended";
+            return nullptr;
+        }
+        if (!content.empty) {
+            start.clear();
+            if (!content.endsWithNewline)
+                start.push_back('\n');
+        }
+    }
+    if (!start.empty() && !writer->WriteText(start)) {
+        error = Reason(path, "cannot write", errno);
+        return nullptr;
+    }
+    return writer;
+}
+
+std::unique_ptr<CsvWriter> CsvWriter::ToStream(std::ostream &out)
+{
+    std::unique_ptr<CsvWriter> writer(new CsvWriter());
+    writer->stream_ = &out;
+    std::string header(CsvHeader);
+    header += '\n';
+    writer->WriteText(header);
+    return writer;
+}
+
+CsvWriter::~CsvWriter()
+{
+    Close();
+}
+
+bool CsvWriter::Write(const TickRow &row)
+{
+    if (failed_)
+        return false;
+    if (!WriteText(CsvLine(row)))
+        return false;
+    ++rows_;
+    return true;
+}
+
+bool CsvWriter::WriteText(const std::string &text)
+{
+    if (failed_)
+        return false;
+    if (file_ != nullptr) {
+        // One write of the whole line, then straight to the system and disk.
+        const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size()
+            && std::fflush(file_) == 0;
+        if (written)
+            SyncToDisk(file_);
+        failed_ = !written;
+    } else if (stream_ != nullptr) {
+        stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
+        stream_->flush();
+        failed_ = !stream_->good();
+    }
+    return !failed_;
+}
+
+bool CsvWriter::Close()
+{
+    if (file_ != nullptr) {
+        const bool closed = std::fclose(file_) == 0;
+        file_ = nullptr;
+        failed_ = failed_ || !closed;
+    }
+    stream_ = nullptr;
+    return !failed_;
+}
+
+} // namespace veltar::record

@@ -1,0 +1,285 @@
+#include "sidecar.h"
+
+#include "atomic_file_writer.h"
+#include "csv_format.h"
+#include "measurement.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+namespace veltar::record {
+
+namespace {
+
+// A small JSON text builder: objects and arrays with two-space indent.
+class JsonText
+{
+public:
+    void Open(std::string_view key, char bracket)
+    {
+        Key(key);
+        text_ += bracket;
+        ++depth_;
+        first_ = true;
+    }
+    void Close(char bracket)
+    {
+        --depth_;
+        text_ += '\n';
+        Indent();
+        text_ += bracket;
+        first_ = false;
+    }
+    void String(std::string_view key, std::string_view value)
+    {
+        Key(key);
+        Quoted(value);
+    }
+    void Number(std::string_view key, double value)
+    {
+        Key(key);
+        if (!std::isfinite(value)) {
+            text_ += "null";
+            return;
+        }
+        char buffer[64] = {};
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        text_.append(buffer, result.ptr);
+    }
+    void Integer(std::string_view key, long long value)
+    {
+        Key(key);
+        text_ += std::to_string(value);
+    }
+    void Bool(std::string_view key, bool value)
+    {
+        Key(key);
+        text_ += value ? "true" : "false";
+    }
+    std::string Finish() { return text_ + "\n"; }
+
+private:
+    // Before a value: the comma, the line break and indent, the key if any.
+    void Key(std::string_view key)
+    {
+        if (depth_ > 0) {
+            if (!first_)
+                text_ += ',';
+            text_ += '\n';
+            Indent();
+        }
+        first_ = false;
+        if (!key.empty()) {
+            Quoted(key);
+            text_ += ": ";
+        }
+    }
+    void Indent() { text_.append(static_cast<std::size_t>(depth_) * 2, ' '); }
+    void Quoted(std::string_view value);
+
+    std::string text_;
+    int depth_ = 0;
+    bool first_ = true;
+};
+
+// Length of the well-formed UTF-8 sequence at `index`, 0 when there is none.
+std::size_t Utf8Length(std::string_view text, std::size_t index)
+{
+    const auto lead = static_cast<unsigned char>(text[index]);
+    std::size_t length = 0;
+    unsigned minimum = 0;
+    unsigned codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        minimum = 0x80;
+        codePoint = lead & 0x1FU;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        minimum = 0x800;
+        codePoint = lead & 0x0FU;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        minimum = 0x10000;
+        codePoint = lead & 0x07U;
+    } else {
+        return 0;
+    }
+    if (index + length > text.size())
+        return 0;
+    for (std::size_t next = 1; next < length; ++next) {
+        const auto byte = static_cast<unsigned char>(text[index + next]);
+        if ((byte & 0xC0U) != 0x80U)
+            return 0;
+        codePoint = (codePoint << 6U) | (byte & 0x3FU);
+    }
+    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+// Quotes a string; control characters and bytes that are not UTF-8 (an
+// identity reply may hold anything) are escaped, each byte as \u00XX.
+void JsonText::Quoted(std::string_view value)
+{
+    text_ += '"';
+    for (std::size_t index = 0; index < value.size();) {
+        const auto byte = static_cast<unsigned char>(value[index]);
+        if (byte == '"' || byte == '\\') {
+            text_ += '\\';
+            text_ += static_cast<char>(byte);
+            ++index;
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            text_ += static_cast<char>(byte);
+            ++index;
+        } else if (const std::size_t length = byte >= 0x80 ? Utf8Length(value, index) : 0;
+                   length > 0) {
+            text_.append(value.substr(index, length));
+            index += length;
+        } else {
+            char escape[8] = {};
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+            text_ += escape;
+            ++index;
+        }
+    }
+    text_ += '"';
+}
+
+std::string HexByte(std::uint8_t byte)
+{
+    char text[8] = {};
+    std::snprintf(text, sizeof text, "0x%02X", static_cast<unsigned>(byte));
+    return text;
+}
+
+void ChannelConfiguration(JsonText &json, std::string_view key, std::uint8_t gainByte)
+{
+    json.Open(key, '{');
+    json.Integer("gain", GainFactor(gainByte));
+    json.Bool("test_mode", (gainByte & GainBit::TestMode) != 0);
+    json.Close('}');
+}
+
+void Configuration(JsonText &json, const DeviceConfig &config)
+{
+    json.Open("configuration", '{');
+    json.String("mode", HexByte(config.Mode));
+    json.String("gain1", HexByte(config.Gain1));
+    json.String("gain2", HexByte(config.Gain2));
+    json.Number("output_rate_Hz", OutputRateHz(config.Mode));
+    ChannelConfiguration(json, "channel1", config.Gain1);
+    ChannelConfiguration(json, "channel2", config.Gain2);
+    json.String("polarity", (config.Mode & ModeBit::Unipolar) != 0 ? "unipolar" : "bipolar");
+    json.Number("range_V", (config.Mode & ModeBit::RangeLow) != 0 ? 1.25 : 2.5);
+    json.Bool("buffer", (config.Mode & ModeBit::BufferOn) != 0);
+    json.Integer("modulator_clock_divider", (config.Mode & ModeBit::ModClock256) != 0 ? 256 : 128);
+    json.Close('}');
+}
+
+void ChannelFigures(JsonText &json, const ChannelSetFigures &set)
+{
+    const NoiseFigures &f = set.figures;
+    json.Open("", '{');
+    json.Integer("channel", set.key.channel);
+    json.Integer("gain", GainFactor(set.key.gainByte));
+    json.Bool("test_mode", (set.key.gainByte & GainBit::TestMode) != 0);
+    json.String("polarity", (set.key.scaleMode & ModeBit::Unipolar) != 0 ? "unipolar" : "bipolar");
+    json.Number("range_V", (set.key.scaleMode & ModeBit::RangeLow) != 0 ? 1.25 : 2.5);
+    json.Integer("n", static_cast<long long>(f.count));
+    json.Integer("full_scale_excluded", static_cast<long long>(f.fullScaleCount));
+    json.Number("lsb_V", f.lsbVolts);
+    json.Number("mean_V", f.meanVolts);
+    json.Number("min_V", f.minVolts);
+    json.Number("max_V", f.maxVolts);
+    json.Number("rms_noise_uV", f.sigmaMicrovolts);
+    json.Number("rms_noise_codes", f.sigmaCodes);
+    json.Number("peak_to_peak_uV", f.peakToPeakMicrovolts);
+    json.Number("peak_to_peak_codes", f.peakToPeakCodes);
+    json.Number("effective_resolution_bits", f.effectiveBits);
+    json.Number("noise_free_resolution_bits", f.noiseFreeBits);
+    json.Number("drift_uV_per_min", f.driftMicrovoltsPerMinute);
+    json.Number("rms_noise_detrended_uV", f.sigmaDetrendedMicrovolts);
+    json.Number("rms_noise_detrended_codes", f.sigmaDetrendedCodes);
+    json.Close('}');
+}
+
+void Figures(JsonText &json, const SidecarInfo &info)
+{
+    json.Open("noise", '{');
+    json.Open("channels", '[');
+    if (info.channelFigures) {
+        for (const ChannelSetFigures &set : *info.channelFigures)
+            ChannelFigures(json, set);
+    }
+    json.Close(']');
+    if (info.temperatureFigures) {
+        const TemperatureFigures &t = *info.temperatureFigures;
+        json.Open("temperature", '{');
+        json.Integer("n", static_cast<long long>(t.count));
+        json.Number("min_C", t.min);
+        json.Number("mean_C", t.mean);
+        json.Number("max_C", t.max);
+        json.Close('}');
+    }
+    json.Close('}');
+}
+
+} // namespace
+
+double OutputRateHz(std::uint8_t mode)
+{
+    if ((mode & ModeBit::Rate7_5Hz) != 0)
+        return 7.5;
+    if ((mode & ModeBit::Rate3_75Hz) != 0)
+        return 3.75;
+    return 15;
+}
+
+std::string SidecarJson(const SidecarInfo &info)
+{
+    JsonText json;
+    json.Open("", '{');
+    json.String("program", info.program);
+    json.String("version", info.version);
+    json.String("port", info.port);
+    json.String("csv_file", info.csvFile);
+    if (info.identityReceived)
+        json.String("identity", info.identity);
+    else
+        json.Number("identity", std::nan(""));
+    Configuration(json, info.config);
+    json.Bool("thermometer", info.thermometer);
+    json.Number("interval_s", info.intervalSeconds);
+    json.String("start_utc", UtcTimestamp(info.start));
+    json.Bool("finished", info.finished);
+    if (info.finished) {
+        json.String("end_utc", UtcTimestamp(info.end));
+        json.String("stop_reason", info.stopReason);
+    }
+    json.Integer("rows", info.rows);
+    json.Integer("overruns", info.overruns);
+    if (info.channelFigures || info.temperatureFigures)
+        Figures(json, info);
+    json.Close('}');
+    return json.Finish();
+}
+
+std::filesystem::path SidecarPathFor(const std::filesystem::path &csvPath)
+{
+    std::filesystem::path path = csvPath;
+    path.replace_extension(".json");
+    return path;
+}
+
+bool WriteSidecar(const std::filesystem::path &path, const SidecarInfo &info, std::string &error)
+{
+    if (!ReplaceFileContents(path, SidecarJson(info))) {
+        error = path.string() + ": cannot write the sidecar";
+        return false;
+    }
+    return true;
+}
+
+} // namespace veltar::record
