@@ -53,6 +53,8 @@ struct ChartRows
     // The index of the first row whose elapsed is >= seconds (size() when none),
     // by binary search.
     std::size_t lowerBound(double seconds) const;
+    // The index of the first row whose elapsed is > seconds (size() when none).
+    std::size_t upperBound(double seconds) const;
 };
 
 // What to show and how.
