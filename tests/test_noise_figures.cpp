@@ -1,0 +1,259 @@
+// The noise figures against values worked out by hand or by a separate
+// two-pass computation over the same readings.
+#include "device_config.h"
+#include "noise_figures.h"
+#include "run_figures.h"
+#include "temperature_figures.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace veltar::record {
+namespace {
+
+// Bipolar ±2.5 V at gain 1: one code is 5 / 16777215 V.
+const double BipolarStep = 5.0 / 16777215.0;
+const double UnipolarStep = 2.5 / 16777215.0;
+
+std::vector<NoiseSample> Samples(std::size_t count, std::int32_t (*code)(std::size_t))
+{
+    std::vector<NoiseSample> samples;
+    for (std::size_t i = 0; i < count; ++i)
+        samples.push_back({0.5 * static_cast<double>(i), code(i)});
+    return samples;
+}
+
+TEST(NoiseFigures, AConstantHasNoNoiseAndFullResolution)
+{
+    const auto samples = Samples(100, [](std::size_t) { return std::int32_t {0x400000}; });
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    EXPECT_EQ(f.count, 100U);
+    EXPECT_DOUBLE_EQ(f.lsbVolts, BipolarStep);
+    EXPECT_NEAR(f.meanVolts, 0x400000 * BipolarStep, 1e-15);
+    EXPECT_EQ(f.sigmaCodes, 0);
+    EXPECT_EQ(f.peakToPeakCodes, 0);
+    EXPECT_EQ(f.effectiveBits, 24);
+    EXPECT_EQ(f.noiseFreeBits, 24);
+    EXPECT_EQ(f.driftMicrovoltsPerMinute, 0);
+    EXPECT_EQ(f.sigmaDetrendedCodes, 0);
+}
+
+TEST(NoiseFigures, TwoAlternatingCodes)
+{
+    // 100, 104, 100, ...: mean 102, every deviation 2, so with N - 1
+    // σ = 2 * sqrt(N / (N - 1)); peak-to-peak 4 codes is 22 bits noise-free.
+    const auto samples
+        = Samples(1000, [](std::size_t i) { return std::int32_t {i % 2 == 0 ? 100 : 104}; });
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    const double sigma = 2 * std::sqrt(1000.0 / 999.0);
+    EXPECT_NEAR(f.meanVolts, 102 * BipolarStep, 1e-15);
+    EXPECT_NEAR(f.sigmaCodes, sigma, 1e-12);
+    EXPECT_NEAR(f.sigmaMicrovolts, sigma * BipolarStep * 1e6, 1e-9);
+    EXPECT_EQ(f.peakToPeakCodes, 4);
+    EXPECT_NEAR(f.peakToPeakMicrovolts, 4 * BipolarStep * 1e6, 1e-9);
+    EXPECT_NEAR(f.effectiveBits, 24 - std::log2(sigma), 1e-12);
+    EXPECT_DOUBLE_EQ(f.noiseFreeBits, 22);
+    EXPECT_NEAR(f.driftMicrovoltsPerMinute, 0, 1e-3);
+}
+
+TEST(NoiseFigures, ResolutionNeverAboveTheConvertersBits)
+{
+    // Codes 0 and 1 alternating: σ about half a code would read 25 bits.
+    const auto samples
+        = Samples(10, [](std::size_t i) { return static_cast<std::int32_t>(i % 2); });
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    EXPECT_LT(f.sigmaCodes, 1);
+    EXPECT_EQ(f.effectiveBits, 24);
+    EXPECT_EQ(f.noiseFreeBits, 24);
+}
+
+TEST(NoiseFigures, ARampIsDriftWithNoNoiseLeftAroundIt)
+{
+    // 10 codes every half second: 20 codes per second, 1200 per minute.
+    const auto samples
+        = Samples(500, [](std::size_t i) { return static_cast<std::int32_t>(1000 + 10 * i); });
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    EXPECT_NEAR(f.driftMicrovoltsPerMinute, 1200 * BipolarStep * 1e6, 1e-9);
+    EXPECT_NEAR(f.sigmaDetrendedCodes, 0, 1e-6);
+    EXPECT_GT(f.sigmaCodes, 1000); // the plain σ sees the ramp
+    EXPECT_EQ(f.peakToPeakCodes, 4990);
+}
+
+TEST(NoiseFigures, NegativeBipolarCodesAndAFallingRamp)
+{
+    // 0x000002 down through 0 to 0xFFFFFE: +2, +1, 0, -1, -2 codes.
+    const std::vector<NoiseSample> samples
+        = {{0, 0x000002}, {1, 0x000001}, {2, 0}, {3, 0xFFFFFF}, {4, 0xFFFFFE}};
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    EXPECT_NEAR(f.meanVolts, 0, 1e-18);
+    EXPECT_NEAR(f.driftMicrovoltsPerMinute, -60 * BipolarStep * 1e6, 1e-9);
+    EXPECT_DOUBLE_EQ(f.minVolts, -2 * BipolarStep);
+    EXPECT_DOUBLE_EQ(f.maxVolts, 2 * BipolarStep);
+}
+
+TEST(NoiseFigures, AMillionReadingsAtTwoAndAHalfVoltsStayExact)
+{
+    // Unipolar 0 to 2.5 V, gain 1: codes near the top of the range with a
+    // noise of a few codes (a fraction of a microvolt) on a slow ramp.
+    std::mt19937_64 generator(20261217);
+    std::normal_distribution<double> noise(0, 3);
+    std::vector<NoiseSample> samples;
+    samples.reserve(1'000'000);
+    for (std::size_t i = 0; i < 1'000'000; ++i) {
+        const double t = 0.07 * static_cast<double>(i);
+        const double code = 16'770'000 + 0.001 * t + noise(generator);
+        samples.push_back({t, static_cast<std::int32_t>(std::lround(code))});
+    }
+    // Two passes in extended precision, the textbook way.
+    long double sumT = 0;
+    long double sumY = 0;
+    for (const NoiseSample &s : samples) {
+        sumT += s.elapsed;
+        sumY += s.code;
+    }
+    const long double n = samples.size();
+    const long double meanT = sumT / n;
+    const long double meanY = sumY / n;
+    long double sTT = 0;
+    long double sTY = 0;
+    long double sYY = 0;
+    for (const NoiseSample &s : samples) {
+        sTT += (s.elapsed - meanT) * (s.elapsed - meanT);
+        sTY += (s.elapsed - meanT) * (s.code - meanY);
+        sYY += (s.code - meanY) * (s.code - meanY);
+    }
+    const long double slope = sTY / sTT;
+    long double residuals = 0;
+    for (const NoiseSample &s : samples) {
+        const long double r = s.code - meanY - slope * (s.elapsed - meanT);
+        residuals += r * r;
+    }
+    const double sigma = static_cast<double>(std::sqrt(sYY / (n - 1)));
+    const double detrended = static_cast<double>(std::sqrt(residuals / (n - 1)));
+
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, ModeBit::Unipolar);
+    EXPECT_EQ(f.count, samples.size());
+    EXPECT_NEAR(f.meanVolts, static_cast<double>(meanY) * UnipolarStep, 1e-12);
+    EXPECT_NEAR(f.sigmaCodes, sigma, sigma * 1e-9);
+    EXPECT_NEAR(f.sigmaDetrendedCodes, detrended, detrended * 1e-9);
+    EXPECT_NEAR(
+        f.driftMicrovoltsPerMinute, static_cast<double>(slope) * UnipolarStep * 1e6 * 60, 1e-9);
+    EXPECT_NEAR(f.sigmaDetrendedCodes, 3, 0.02); // the noise put in
+    EXPECT_NEAR(f.sigmaMicrovolts, sigma * UnipolarStep * 1e6, 1e-9);
+}
+
+TEST(NoiseFigures, FullScaleReadingsAreCountedApartAndNeverInTheFigures)
+{
+    const std::vector<NoiseSample> samples
+        = {{0, 100}, {1, 0x7FFFFF}, {2, 102}, {3, 0x800000}, {4, 100}, {5, 102}};
+    const NoiseFigures f = ComputeNoiseFigures(samples, 0, 0);
+    EXPECT_EQ(f.count, 4U);
+    EXPECT_EQ(f.fullScaleCount, 2U);
+    EXPECT_EQ(f.peakToPeakCodes, 2);
+    EXPECT_NEAR(f.meanVolts, 101 * BipolarStep, 1e-15);
+    // Unipolar: only 0xFFFFFF is full scale, 0 is a reading.
+    const std::vector<NoiseSample> unipolar = {{0, 0}, {1, 0xFFFFFF}, {2, 2}};
+    const NoiseFigures u = ComputeNoiseFigures(unipolar, 0, ModeBit::Unipolar);
+    EXPECT_EQ(u.count, 2U);
+    EXPECT_EQ(u.fullScaleCount, 1U);
+}
+
+TEST(NoiseFigures, TooFewReadingsGiveNoFigureRatherThanAWrongOne)
+{
+    EXPECT_TRUE(std::isnan(ComputeNoiseFigures({}, 0, 0).meanVolts));
+    const std::vector<NoiseSample> one = {{0, 5}};
+    const NoiseFigures f = ComputeNoiseFigures(one, 0, 0);
+    EXPECT_EQ(f.count, 1U);
+    EXPECT_NEAR(f.meanVolts, 5 * BipolarStep, 1e-18);
+    EXPECT_TRUE(std::isnan(f.sigmaCodes));
+    EXPECT_TRUE(std::isnan(f.effectiveBits));
+    EXPECT_TRUE(std::isnan(f.driftMicrovoltsPerMinute));
+    // Two readings at the same instant: a σ, but no slope.
+    const std::vector<NoiseSample> sameTime = {{1, 5}, {1, 7}};
+    const NoiseFigures g = ComputeNoiseFigures(sameTime, 0, 0);
+    EXPECT_NEAR(g.sigmaCodes, std::sqrt(2.0), 1e-12);
+    EXPECT_TRUE(std::isnan(g.driftMicrovoltsPerMinute));
+    EXPECT_TRUE(std::isnan(g.sigmaDetrendedCodes));
+}
+
+TEST(NoiseFigures, GainAndRangeSetTheCodeStep)
+{
+    EXPECT_DOUBLE_EQ(CodeStepVolts(0, 0), BipolarStep);
+    EXPECT_NEAR(CodeStepVolts(7, ModeBit::RangeLow), 2.5 / 128 / 16777215, 1e-20);
+    EXPECT_NEAR(CodeStepVolts(GainBit::TestMode | 1, ModeBit::Unipolar), UnipolarStep / 2, 1e-20);
+}
+
+TickRow ChannelRow(double elapsed, DeviceConfig config, std::int32_t ch1, std::int32_t ch2)
+{
+    TickRow row;
+    row.elapsed = elapsed;
+    row.config = config;
+    row.channel1 = {true, false, ch1};
+    row.channel2 = {true, false, ch2};
+    return row;
+}
+
+TEST(RunFigures, AChangeOfGainRangeOrPolaritySplitsTheSetsButNotOfRate)
+{
+    RunFigures run;
+    const DeviceConfig plain {};
+    const DeviceConfig gain2 {0, 1, 0}; // channel 1 at gain 2, channel 2 unchanged
+    const DeviceConfig slow {ModeBit::Rate3_75Hz, 0, 0}; // the rate splits nothing
+    for (int i = 0; i < 4; ++i)
+        run.Add(ChannelRow(i, plain, 100 + i % 2, 200));
+    for (int i = 4; i < 7; ++i)
+        run.Add(ChannelRow(i, gain2, 300, 201));
+    run.Add(ChannelRow(7, slow, 101, 0x7FFFFF));
+    TickRow lost = ChannelRow(8, plain, 0, 0);
+    lost.channel1.present = false;
+    lost.channel2.present = false;
+    lost.status = RowStatus::NoLink;
+    run.Add(lost);
+
+    const std::vector<ChannelSetFigures> sets = run.ChannelSets();
+    ASSERT_EQ(sets.size(), 3U);
+    EXPECT_EQ(sets[0].key, (ChannelSetKey {1, 0, 0}));
+    EXPECT_EQ(sets[0].figures.count, 5U); // four, then one more at the slower rate
+    EXPECT_EQ(sets[1].key, (ChannelSetKey {2, 0, 0}));
+    EXPECT_EQ(sets[1].figures.count, 7U);
+    EXPECT_EQ(sets[1].figures.fullScaleCount, 1U);
+    EXPECT_EQ(sets[1].figures.peakToPeakCodes, 1);
+    EXPECT_EQ(sets[2].key, (ChannelSetKey {1, 1, 0}));
+    EXPECT_EQ(sets[2].figures.count, 3U);
+    EXPECT_EQ(run.Rows(), 9);
+
+    EXPECT_EQ(KeyOf({ModeBit::Unipolar | ModeBit::BufferOn | ModeBit::ModClock256, 9, 3}, 2),
+        (ChannelSetKey {2, 3, ModeBit::Unipolar}));
+    EXPECT_EQ(KeyOf({ModeBit::RangeLow, 9, 3}, 1), (ChannelSetKey {1, 9, ModeBit::RangeLow}));
+}
+
+TEST(TemperatureFigures, CountMinimumMeanMaximum)
+{
+    TemperatureAccumulator temperatures;
+    EXPECT_TRUE(std::isnan(temperatures.Figures().mean));
+    for (const long double t : {21.5L, 22.0L, -0.5L, 25.0L})
+        temperatures.Add(t);
+    const TemperatureFigures f = temperatures.Figures();
+    EXPECT_EQ(f.count, 4U);
+    EXPECT_DOUBLE_EQ(f.min, -0.5);
+    EXPECT_DOUBLE_EQ(f.mean, 17.0);
+    EXPECT_DOUBLE_EQ(f.max, 25.0);
+
+    RunFigures run;
+    TickRow row;
+    row.hasTemperature = true;
+    row.temperature = 30;
+    run.Add(row);
+    row.hasTemperature = false;
+    row.temperature = 99; // not read: not counted
+    run.Add(row);
+    EXPECT_EQ(run.Temperature().count, 1U);
+    EXPECT_DOUBLE_EQ(run.Temperature().max, 30);
+}
+
+} // namespace
+} // namespace veltar::record
