@@ -8,9 +8,9 @@ ChartViewport::Range ChartViewport::Shown(double oldest, double newest) const
 {
     if (!following_)
         return fixed_;
-    if (span_ <= 0)
-        return {oldest, std::max(newest, oldest + MinimumWidth)};
-    return {newest - span_, newest};
+    // Never before the oldest row: a young history fills the width.
+    const double from = span_ <= 0 ? oldest : std::max(oldest, newest - span_);
+    return {from, std::max(newest, from + MinimumWidth)};
 }
 
 void ChartViewport::Pause(double oldest, double newest)

@@ -3,8 +3,8 @@
 namespace veltar {
 
 // The stretch of time the history chart shows, in elapsed seconds. While
-// following it ends at the newest row and reaches back by the chosen span
-// (or to the oldest row for "everything"); zooming or panning stops
+// following it ends at the newest row and reaches back by the chosen span,
+// but not before the oldest row (all of them for "everything"); zooming or panning stops
 // following and fixes the stretch until Follow() is called again.
 class ChartViewport
 {

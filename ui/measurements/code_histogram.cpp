@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace veltar {
 
@@ -71,7 +72,11 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
         painter.drawText(bars, Qt::AlignCenter, QStringLiteral("нет отсчётов"));
         return;
     }
-    const Bins bins = Count(codes_, std::max(1, bars.width() / MinimumBarWidth));
+    // About twice the square root of N bins at most (and no more than the
+    // width holds): few readings spread over many codes still read as a shape.
+    const int readable = std::max(8, static_cast<int>(2 * std::sqrt(codes_.size())));
+    const Bins bins
+        = Count(codes_, std::min(readable, std::max(1, bars.width() / MinimumBarWidth)));
     const int most = *std::max_element(bins.counts.begin(), bins.counts.end());
     const double barWidth = static_cast<double>(bars.width()) / bins.counts.size();
     const QColor fill = palette().highlight().color();

@@ -28,7 +28,9 @@ QString Number(double value, int decimals, const QString &unit = QString())
 {
     if (!std::isfinite(value))
         return QStringLiteral("—");
-    QString text = QLocale::system().toString(value, 'f', decimals);
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString text = locale.toString(value, 'f', decimals);
     if (!unit.isEmpty())
         text += QChar(u' ') + unit;
     return text;
