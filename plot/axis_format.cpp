@@ -11,6 +11,11 @@ namespace {
 
 // Written values up to this many steps from zero read without an offset.
 constexpr double MaxStepsWithoutOffset = 1e4;
+// Written values this large are not readings; they are shown in exponent form
+// rather than as a long row of digits.
+constexpr double MaxPlainValue = 1e6;
+// Beyond this many seconds a clock reading would overflow its integers.
+constexpr double MaxClockSeconds = 1e12;
 
 const QChar MinusSign(0x2212);
 
@@ -65,6 +70,7 @@ ValueFormat VoltsFormat(double low, double high, double step)
         format.scale = 1e6;
     }
     format.decimals = DecimalsFor(step * format.scale);
+    format.scientific = !(written < MaxPlainValue);
     return format;
 }
 
@@ -77,12 +83,16 @@ ValueFormat FixedUnitFormat(double low, double high, double step, const QString 
         format.offsetText
             = Fixed(format.offset, OffsetDecimals(low, high, step)) + QLatin1Char(' ') + unit;
     format.decimals = DecimalsFor(step);
+    format.scientific = !(
+        std::max(std::fabs(low - format.offset), std::fabs(high - format.offset)) < MaxPlainValue);
     return format;
 }
 
 QString FormatTick(double value, const ValueFormat &format)
 {
     const double written = (value - format.offset) * format.scale;
+    if (format.scientific)
+        return QString::number(written, 'g', 4).replace(QLatin1Char('-'), MinusSign);
     QString text = Fixed(std::fabs(written), format.decimals);
     // A value that rounds to zero is written "0", never "-0".
     const bool zero = text.count(QLatin1Char('0')) + text.count(QLatin1Char('.')) == text.size();
@@ -109,6 +119,8 @@ TimeFormat TimeFormatFor(double low, double high, double step)
 
 QString FormatTime(double seconds, const TimeFormat &format)
 {
+    if (!(std::fabs(seconds) < MaxClockSeconds))
+        return QString::number(seconds, 'g', 6).replace(QLatin1Char('-'), MinusSign);
     const bool negative = seconds < 0;
     // Round once at the shown precision, then split, so 59.96 s at one
     // decimal reads 1:00.0 and never 0:60.0.

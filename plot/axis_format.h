@@ -14,6 +14,7 @@ struct ValueFormat
     QString unit; // the unit of the written values ("мкВ")
     int decimals = 0;
     QString offsetText; // the offset with its unit ("2.500000 В"); empty: none
+    bool scientific = false; // absurd magnitudes (a damaged file): "1.5e+300"
 };
 
 // The format of a volts axis over [low, high] with ticks every step: V, mV or

@@ -12,15 +12,24 @@
 // scale, which has no volts), breaks that panel's line; a break is never
 // bridged.
 //
-// Vertical scales fit the data shown (the rows inside [from, to]). Ticks sit
-// on round values (1, 2 or 5 times a power of ten); volts are labelled in V,
-// mV or µV chosen by the tick step, and when the spread is tiny beside the
-// level (microvolts around 2.5 V) the panel names a common offset in its label
-// ("Канал 1, В: 2,500000 + мкВ" style) and the ticks show the difference.
+// Vertical scales fit the data shown: the samples inside [from, to] and where
+// a line from a row outside crosses the edge of the view (so a view between
+// two far rows still shows the line joining them). A steady reading gets a
+// scale 10 nV (channels) or 0.2 °C (temperature) wide. Ticks sit on round
+// values (1, 2 or 5 times a power of ten). Volts are written in В, мВ or мкВ
+// by the size of the written values; when the spread is tiny beside its level
+// (microvolts around 2.5 V) the panel's caption names a round offset and the
+// ticks give the difference: "Канал 1, мкВ от 2.50000 В" over ticks "−0.5",
+// "0.0", "+0.5". Each caption carries its unit: "Канал 1, В", "Канал 2, мВ",
+// "Температура, °C".
 //
-// Time labels are elapsed time since the first row of the recording (the
-// rows' `elapsed`), as seconds, "m:ss" or "h:mm:ss" by the span shown; the
-// wall-clock start belongs in the title.
+// Time labels give the elapsed time of the rows (`elapsed`: seconds since the
+// first row of the recording), as seconds, "m:ss" or "h:mm:ss" by the largest
+// time shown, under the axis title "Время от начала, с" (", мин:с",
+// ", ч:мин:с"); the wall-clock start belongs in the title.
+//
+// Rows out of time order (a damaged file) paint without fault, but the binary
+// search may then leave some of them out.
 
 #include "tick_row.h"
 
@@ -32,6 +41,8 @@
 #include <limits>
 #include <span>
 
+class QFont;
+class QPaintDevice;
 class QPainter;
 
 namespace veltar::plot {
@@ -60,9 +71,10 @@ struct ChartRows
 // What to show and how.
 struct ChartView
 {
-    // The elapsed seconds shown. NaN (either): that end fits the rows (the
-    // first row's elapsed, the last row's). A span of zero or less is widened
-    // around its middle so the chart stays drawable.
+    // The elapsed seconds shown. NaN (or any value that is not finite): that
+    // end fits the rows (the first row's elapsed, the last row's; 0 and 1 with
+    // no rows). A span of zero or less is widened to one second around its
+    // middle so the chart stays drawable.
     double from = std::numeric_limits<double>::quiet_NaN();
     double to = std::numeric_limits<double>::quiet_NaN();
     // The third panel; false when the thermometer is not used.
@@ -71,16 +83,38 @@ struct ChartView
     QString title;
 };
 
-// Paints the whole chart (title, panels, axes, lines) into area on painter.
-// Leaves the painter's state as it found it. No rows: the frame, the labels
-// and a note that there is nothing to show.
+// The elapsed seconds a chart of these rows in this view spans: the view's
+// ends, or the rows' where the view leaves them open, widened as described
+// above. Its left end falls on the left edge of the plots, its right end on
+// the right edge.
+struct TimeSpan
+{
+    double from = 0;
+    double to = 1;
+};
+TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view);
+
+// The rectangle that the plots of PaintChart(painter, area, ...) fill, from
+// the top of the first to the bottom of the last, for a painter with this
+// font on this device (a widget; null: the screen's resolution). With
+// ResolveTimeSpan it turns a mouse position into a time:
+// from + (x - plot.left()) / plot.width() × (to - from). Empty for an empty area.
+QRectF ChartPlotArea(const QRectF &area, const QFont &font, const ChartView &view,
+    const QPaintDevice *device = nullptr);
+
+// Paints the whole chart (background, title, panels, axes, lines) into area on
+// painter, in the painter's font family at a pixel size that suits the area.
+// Leaves the painter's state as it found it. A panel with nothing to show
+// (no rows, no ok row in view) gets its frame and a note "Нет данных".
 void PaintChart(
     QPainter &painter, const QRectF &area, const ChartRows &rows, const ChartView &view);
 
 // Writes the chart to path as SVG or PNG, chosen by the file's extension
-// (".svg", ".png", case-insensitive), size in pixels (SVG: its view box).
-// Returns false with a one-line reason in *error (when error is not null) for
-// another extension, an empty size or a file that cannot be written.
+// (".svg", ".png", case-insensitive), size in pixels (SVG: its view box, at
+// 96 dpi), in a sans-serif face. The file is replaced only once the new one
+// is complete. Returns false with a one-line reason in Russian in *error
+// (when error is not null) for another extension, a side outside 1..10000,
+// or a file that cannot be written; *error is untouched on success.
 bool SaveChart(
     const QString &path, QSize size, const ChartRows &rows, const ChartView &view, QString *error);
 

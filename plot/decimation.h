@@ -48,6 +48,7 @@ struct ColumnEnvelope
     double min = 0;
     double max = 0;
     double firstTime = 0; // elapsed seconds of the first sample
+    double lastTime = 0; // and of the last
 };
 
 // Where a time falls: column floor((t - from) / secondsPerColumn) for t in
@@ -76,7 +77,8 @@ struct ColumnGrid
 struct Envelope
 {
     std::vector<ColumnEnvelope> columns;
-    // Over the columns inside the view; low > high when none is used.
+    // Over the columns inside the view and where the line crosses the view's
+    // edges; low > high when no line is visible.
     double low = 0;
     double high = -1;
 

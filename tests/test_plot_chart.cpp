@@ -55,7 +55,7 @@ std::set<int> ColumnsWithHue(const QImage &image, Hue hue)
     return columns;
 }
 
-struct ChartImageGaps : testing::Test
+struct PlotChartGaps : testing::Test
 {
     // 0..100 s: no link from 40 to 60 s (both channels), channel 2 at full
     // scale from 75 to 85 s.
@@ -99,7 +99,7 @@ struct ChartImageGaps : testing::Test
     }
 };
 
-TEST_F(ChartImageGaps, ColumnsOverAGapHoldNoLine)
+TEST_F(PlotChartGaps, ColumnsOverAGapHoldNoLine)
 {
     ChartView view;
     view.showTemperature = false;
@@ -118,7 +118,7 @@ TEST_F(ChartImageGaps, ColumnsOverAGapHoldNoLine)
     EXPECT_TRUE(All(red, 0.86, 0.99));
 }
 
-TEST_F(ChartImageGaps, AZoomedViewShowsOnlyItsSpan)
+TEST_F(PlotChartGaps, AZoomedViewShowsOnlyItsSpan)
 {
     ChartView view;
     view.from = 30;
@@ -172,10 +172,10 @@ TEST(PlotChart, DegenerateInputPaintsWithoutFault)
     }
 }
 
-struct ChartFiles : testing::Test
+struct PlotChartFiles : testing::Test
 {
     TemporaryFolder folder;
-    std::vector<TickRow> rows = ChartImageGaps::Rows();
+    std::vector<TickRow> rows = PlotChartGaps::Rows();
 
     QString PathOf(const char *name) const
     {
@@ -189,7 +189,7 @@ struct ChartFiles : testing::Test
     }
 };
 
-TEST_F(ChartFiles, SvgIsWellFormedWithAnSvgRoot)
+TEST_F(PlotChartFiles, SvgIsWellFormedWithAnSvgRoot)
 {
     for (const char *name : {"chart.svg", "CHART.SVG"}) {
         SCOPED_TRACE(name);
@@ -211,7 +211,7 @@ TEST_F(ChartFiles, SvgIsWellFormedWithAnSvgRoot)
     }
 }
 
-TEST_F(ChartFiles, PngHasTheAskedSize)
+TEST_F(PlotChartFiles, PngHasTheAskedSize)
 {
     for (const char *name : {"chart.png", "chart.Png"}) {
         SCOPED_TRACE(name);
@@ -223,7 +223,7 @@ TEST_F(ChartFiles, PngHasTheAskedSize)
     }
 }
 
-TEST_F(ChartFiles, RefusedWithAReasonAndNothingWritten)
+TEST_F(PlotChartFiles, RefusedWithAReasonAndNothingWritten)
 {
     struct Case
     {
@@ -251,7 +251,7 @@ TEST_F(ChartFiles, RefusedWithAReasonAndNothingWritten)
     EXPECT_TRUE(folder.Names().empty());
 }
 
-TEST_F(ChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
+TEST_F(PlotChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
 {
     const QString path = PathOf("chart.png");
     TemporaryFolder::WriteBytes(folder / "chart.png", "precious");
@@ -261,6 +261,76 @@ TEST_F(ChartFiles, AnExistingFileIsLeftByARefusalAndReplacedWholeByASave)
     ASSERT_TRUE(Save(path, {640, 480}, &error)) << error.toStdString();
     EXPECT_EQ(QImage(path).size(), QSize(640, 480));
     EXPECT_EQ(folder.Names(), std::set<std::string> {"chart.png"}); // no temporary left behind
+}
+
+TEST(PlotChart, AViewDeepBetweenTwoFarRowsStillShowsTheLineJoiningThem)
+{
+    // A million seconds between the rows, a tenth of a second shown: the
+    // rows sit billions of pixels outside the plot.
+    const std::vector<TickRow> rows = {OkRow(0, 1.0, 1.0), OkRow(1e6, 2.0, 2.0)};
+    ChartView view;
+    view.from = 5e5;
+    view.to = 5e5 + 0.1;
+    view.showTemperature = false;
+    const QImage image = Painted(rows, view, {900, 600});
+    const auto blue = ColumnsWithHue(image, Hue::Blue);
+    ASSERT_FALSE(blue.empty());
+    EXPECT_GT(*blue.rbegin() - *blue.begin(), 700); // across the whole plot
+}
+
+TEST(PlotChart, ThePlotAreaIsWhereTheLineIsPainted)
+{
+    const std::vector<TickRow> rows = PlotChartGaps::Rows();
+    for (const bool temperature : {true, false}) {
+        SCOPED_TRACE(temperature);
+        ChartView view;
+        view.showTemperature = temperature;
+        const QSize size(900, 600);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        const QRectF area(QPointF(0, 0), QSizeF(size));
+        PaintChart(painter, area, ChartRows {rows, {}}, view);
+        const QRectF plot = veltar::plot::ChartPlotArea(area, painter.font(), view, &image);
+        painter.end();
+        ASSERT_TRUE(area.contains(plot));
+        const auto blue = ColumnsWithHue(image, Hue::Blue);
+        ASSERT_FALSE(blue.empty());
+        // The first and the last rows sit in the middle of the first and the last column.
+        EXPECT_NEAR(*blue.begin(), plot.left(), 2);
+        EXPECT_NEAR(*blue.rbegin(), plot.right(), 2);
+    }
+}
+
+TEST(PlotChart, TheTimeSpanFillsOpenEndsFromTheRows)
+{
+    const std::vector<TickRow> rows = {OkRow(2, 1, 1), OkRow(7, 1, 1)};
+    const std::vector<TickRow> none;
+    struct Case
+    {
+        const char *name;
+        const std::vector<TickRow> *rows;
+        double from, to;
+        double spanFrom, spanTo;
+    };
+    const Case cases[] = {
+        {"fit", &rows, Nan, Nan, 2, 7},
+        {"from only", &rows, 3, Nan, 3, 7},
+        {"to only", &rows, Nan, 5, 2, 5},
+        {"both", &rows, -10, 50, -10, 50},
+        {"infinite ends fit", &rows, -INFINITY, INFINITY, 2, 7},
+        {"empty, widened", &rows, 4, 4, 3.5, 4.5},
+        {"reversed, widened", &rows, 6, 4, 4.5, 5.5},
+        {"no rows", &none, Nan, Nan, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChartView view;
+        view.from = c.from;
+        view.to = c.to;
+        const auto span = veltar::plot::ResolveTimeSpan(ChartRows {*c.rows, {}}, view);
+        EXPECT_DOUBLE_EQ(span.from, c.spanFrom);
+        EXPECT_DOUBLE_EQ(span.to, c.spanTo);
+    }
 }
 
 } // namespace

@@ -118,9 +118,38 @@ TEST(PlotDecimation, OneRowOnEitherSideOfTheViewLeadsTheLineToTheEdges)
     EXPECT_EQ(envelope.at(5).max, 110);
     EXPECT_TRUE(envelope.at(0).joined);
     EXPECT_TRUE(envelope.at(5).joined);
-    // The vertical fit sees the rows in view only.
-    EXPECT_EQ(envelope.low, 60);
-    EXPECT_EQ(envelope.high, 100);
+    // The vertical fit sees the rows in view and where the line crosses the
+    // edges (at 5.5 s and 10.5 s), not the rows outside.
+    EXPECT_EQ(envelope.low, 55);
+    EXPECT_EQ(envelope.high, 105);
+}
+
+TEST(PlotDecimation, AViewBetweenTwoRowsFitsTheLineThroughIt)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<TickRow> rows;
+        bool visible;
+        double low, high;
+    };
+    const Case cases[] = {
+        {"joined", {OkRow(0, 0, 0), OkRow(100, 100, 0)}, true, 40, 60},
+        {"broken between", {OkRow(0, 0, 0), NoLinkRow(30), OkRow(100, 100, 0)}, false, 0, 0},
+        {"broken in view", {OkRow(0, 0, 0), NoLinkRow(50), OkRow(100, 100, 0)}, false, 0, 0},
+        {"only before", {OkRow(0, 0, 0)}, false, 0, 0},
+        {"only after", {OkRow(100, 100, 0)}, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto envelopes = Decimate(AllOf(c.rows), ColumnGrid {40, 60, 10});
+        const auto &envelope = Of(envelopes, Quantity::Channel1);
+        EXPECT_EQ(envelope.hasData(), c.visible);
+        if (c.visible) {
+            EXPECT_DOUBLE_EQ(envelope.low, c.low);
+            EXPECT_DOUBLE_EQ(envelope.high, c.high);
+        }
+    }
 }
 
 TEST(PlotDecimation, ColumnOfPlacesTheEndsAndOutsiders)

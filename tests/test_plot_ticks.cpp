@@ -162,6 +162,8 @@ TEST(PlotAxisFormat, FittedAxisLabelsAreDistinctForTinySpreadsAndSteadyReadings)
         {0, 0},
         {-2.5, 2.5},
         {1e-3, 1.0001e-3},
+        {-1e300, 1e300}, // a damaged file: exponent form, still short
+        {1e12, 1e12},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.low << ".." << c.high);
@@ -189,14 +191,11 @@ TEST(PlotAxisFormat, TimeLabels)
         const char *text;
     };
     const Case cases[] = {
-        {12.5, 0, 30, 0.5, "12.5"},
-        {12, 0, 30, 5, "12"},
-        {65, 0, 600, 60, "1:05"},
+        {12.5, 0, 30, 0.5, "12.5"}, {12, 0, 30, 5, "12"}, {65, 0, 600, 60, "1:05"},
         {59.96, 0, 600, 0.1, "1:00.0"}, // rounded before it is split
-        {3723.5, 0, 7200, 0.5, "1:02:03.5"},
-        {90000, 0, 172800, 3600, "25:00:00"},
-        {-5, -10, 50, 5, "\u22125"},
-        {-0.01, -10, 50, 5, "0"},
+        {3723.5, 0, 7200, 0.5, "1:02:03.5"}, {90000, 0, 172800, 3600, "25:00:00"},
+        {-5, -10, 50, 5, "\u22125"}, {-0.01, -10, 50, 5, "0"},
+        {-3e15, -1e16, 1e16, 1e15, "\u22123e+15"}, // beyond any clock: exponent form
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

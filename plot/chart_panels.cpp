@@ -1,0 +1,48 @@
+#include "chart_panels.h"
+
+#include "chart.h"
+#include "chart_style.h"
+#include "chart_texts.h"
+
+#include <algorithm>
+
+namespace veltar::plot {
+
+namespace {
+
+// Narrowest vertical spans: a steady reading is drawn on a scale this wide.
+constexpr double MinVoltsSpan = 1e-8;
+constexpr double MinCelsiusSpan = 0.2;
+
+} // namespace
+
+std::vector<PanelSpec> PanelsOf(const ChartView &view)
+{
+    std::vector<PanelSpec> panels = {
+        {Quantity::Channel1, texts::Channel1(), style::Channel1(), AxisKind::Volts, MinVoltsSpan},
+        {Quantity::Channel2, texts::Channel2(), style::Channel2(), AxisKind::Volts, MinVoltsSpan},
+    };
+    if (view.showTemperature)
+        panels.push_back({Quantity::Temperature, texts::Temperature(), style::Temperature(),
+            AxisKind::Celsius, MinCelsiusSpan});
+    return panels;
+}
+
+QFont ChartFont(const QFont &base, const QRectF &area)
+{
+    QFont font = base;
+    font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
+    font.setBold(false);
+    return font;
+}
+
+ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics, std::size_t panelCount)
+{
+    LayoutMetrics metrics;
+    metrics.lineHeight = fontMetrics.height();
+    metrics.valueLabelWidth = fontMetrics.horizontalAdvance(QStringLiteral("+0000.000"));
+    metrics.rightMargin = fontMetrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+    return LayoutChart(area, static_cast<int>(panelCount), metrics);
+}
+
+} // namespace veltar::plot

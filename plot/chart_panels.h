@@ -1,0 +1,40 @@
+#pragma once
+
+// What the chart is made of: its panels, its font and the layout they give.
+
+#include "decimation.h"
+#include "panel_layout.h"
+#include "value_axis.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QRectF>
+#include <QString>
+
+#include <vector>
+
+namespace veltar::plot {
+
+struct ChartView;
+
+struct PanelSpec
+{
+    Quantity quantity;
+    QString name; // the caption's quantity ("Канал 1")
+    QColor color; // of the line
+    AxisKind kind;
+    double minSpan; // the narrowest vertical scale
+};
+
+// The panels of a view, top to bottom: both channels, then the temperature
+// when the view shows it.
+std::vector<PanelSpec> PanelsOf(const ChartView &view);
+
+// The chart's font: base's family at a pixel size that suits the area.
+QFont ChartFont(const QFont &base, const QRectF &area);
+
+// The layout of panelCount panels in area for text in this font.
+ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics, std::size_t panelCount);
+
+} // namespace veltar::plot
