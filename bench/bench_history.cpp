@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
-#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
@@ -105,7 +104,7 @@ double RunFor(double seconds)
 
 // A day of rows before `end` seconds, half a second apart: a noisy drifting
 // level on both channels, the temperature, and a lost tick now and then.
-void FillADay(RowRing &rows, double end)
+void FillADay(Measurements &measurements, double end)
 {
     std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 3);
@@ -121,12 +120,13 @@ void FillADay(RowRing &rows, double end)
         row.hasTemperature = true;
         row.temperature = 24 + drift / 4000;
         if (i % 5000 == 4999) {
-            row = record::TickRow {};
-            row.elapsed = end - static_cast<double>(count - i) * 0.5;
+            row.channel1 = {};
+            row.channel2 = {};
+            row.hasTemperature = false;
             row.status = record::RowStatus::NoLink;
             row.message = "Нет связи с устройством";
         }
-        rows.Append(std::move(row));
+        measurements.KeepRow(std::move(row));
     }
 }
 
@@ -189,15 +189,10 @@ int main(int argc, char **argv)
     // A day of rows kept, the window open and following them all.
     {
         Measurements measurements(form, location, dialogs);
+        FillADay(measurements, -0.5);
         measurements.ShowHistory();
         HistoryWindow &window = *measurements.Window();
         window.resize(1600, 1100);
-        RowRing day;
-        FillADay(day, -0.5);
-        const plot::ChartRows runs = day.Runs();
-        for (std::size_t i = 0; i < runs.size(); ++i)
-            measurements.KeepRow(runs[i]);
-        day.Clear();
         window.SpanList->setCurrentIndex(3);
         Q_EMIT window.SpanList->activated(3);
         const double dayCpu = RunFor(seconds);

@@ -165,6 +165,10 @@ TEST(ChartViewport, FollowsTheNewestRowsOverItsSpanOrEverything)
     viewport.SetSpan(60);
     EXPECT_EQ(viewport.Shown(0, 1000).from, 940);
     EXPECT_EQ(viewport.Shown(0, 1000).to, 1000);
+    // A history younger than the span fills the width from its oldest row.
+    EXPECT_EQ(viewport.Shown(5, 20).from, 5);
+    EXPECT_EQ(viewport.Shown(5, 20).to, 20);
+    EXPECT_EQ(viewport.Shown(5, 5).to, 5 + ChartViewport::MinimumWidth);
     viewport.SetSpan(0);
     EXPECT_EQ(viewport.Shown(10, 1000).from, 10);
     EXPECT_EQ(viewport.Shown(10, 1000).to, 1000);

@@ -224,20 +224,23 @@ TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCoun
     veltar::HistoryWindow &window = *kept.Window();
     window.resize(900, 700);
     Ticks(3);
+    // The ticks are driven at once, so give the rows times of their own.
+    const auto keepLater = [&kept] {
+        veltar::record::TickRow row = kept.Rows().Newest();
+        row.elapsed += 10;
+        kept.KeepRow(row);
+    };
+    keepLater();
     const double followedTo = window.Chart->View().to;
     EXPECT_EQ(followedTo, kept.Rows().Newest().elapsed);
 
     QTest::mouseClick(window.PauseBox, Qt::LeftButton);
     EXPECT_FALSE(window.Chart->Viewport().Following());
-    // The ticks are driven at once, so give the rows times of their own.
-    for (int i = 1; i <= 5; ++i) {
-        veltar::record::TickRow row = kept.Rows().Newest();
-        row.elapsed += 0.5;
-        kept.KeepRow(row);
-    }
-    EXPECT_EQ(kept.Rows().Size(), 7U);
+    for (int i = 1; i <= 5; ++i)
+        keepLater();
+    EXPECT_EQ(kept.Rows().Size(), 8U);
     EXPECT_EQ(window.Chart->View().to, followedTo);
-    EXPECT_TRUE(window.RowsLabel->text().startsWith(QStringLiteral("Строк в памяти: 7")));
+    EXPECT_TRUE(window.RowsLabel->text().startsWith(QStringLiteral("Строк в памяти: 8")));
 
     // A double-click follows again; the wheel stops following and zooms.
     QTest::mouseDClick(window.Chart, Qt::LeftButton);
@@ -250,8 +253,10 @@ TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCoun
     QCoreApplication::sendEvent(window.Chart, &wheel);
     EXPECT_FALSE(window.Chart->Viewport().Following());
     EXPECT_TRUE(window.PauseBox->isChecked());
+    // The history is shorter than the span: the width was the rows' own.
+    const double before = kept.Rows().Newest().elapsed - kept.Rows().Oldest().elapsed;
     const auto view = window.Chart->View();
-    EXPECT_NEAR(view.to - view.from, 600 * 0.8, 1e-9);
+    EXPECT_NEAR(view.to - view.from, before * 0.8, 1e-9);
 }
 
 // A day of ticks and more, fed as rows: the store stays at its bound, and

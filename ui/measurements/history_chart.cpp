@@ -108,19 +108,25 @@ QSize HistoryChart::minimumSizeHint() const
 void HistoryChart::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().base());
     plot::PaintChart(painter, QRectF(rect()), rows_.Runs(), View());
+}
+
+// Where the time axis runs: a pointer's x there is a time.
+QRectF HistoryChart::PlotArea() const
+{
+    return plot::ChartPlotArea(QRectF(rect()), font(), View(), this);
 }
 
 void HistoryChart::wheelEvent(QWheelEvent *event)
 {
     const double notches = event->angleDelta().y() / 120.0;
-    if (notches == 0 || width() <= 0) {
+    if (notches == 0 || PlotArea().width() <= 0) {
         event->ignore();
         return;
     }
     const bool was = viewport_.Following();
-    const double fraction = event->position().x() / width();
+    const QRectF plot = PlotArea();
+    const double fraction = (event->position().x() - plot.left()) / plot.width();
     viewport_.ZoomAt(fraction, std::pow(ZoomPerNotch, notches), Oldest(), Newest());
     Changed(was);
     event->accept();
@@ -139,13 +145,14 @@ void HistoryChart::mousePressEvent(QMouseEvent *event)
 
 void HistoryChart::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!dragging_ || width() <= 0)
+    const QRectF plot = PlotArea();
+    if (!dragging_ || plot.width() <= 0)
         return;
     const double x = event->position().x();
     if (x == lastDragX_)
         return;
     const bool was = viewport_.Following();
-    viewport_.Pan((x - lastDragX_) / width(), Oldest(), Newest());
+    viewport_.Pan((x - lastDragX_) / plot.width(), Oldest(), Newest());
     lastDragX_ = x;
     Changed(was);
 }

@@ -50,6 +50,7 @@ protected:
 
 private:
     void Changed(bool wasFollowing);
+    QRectF PlotArea() const;
     double Oldest() const;
     double Newest() const;
 

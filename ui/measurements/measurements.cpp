@@ -121,10 +121,12 @@ void Measurements::KeepRow(record::TickRow row)
 {
     const bool restarted = readings_.Add(row);
     rows_.Append(std::move(row));
-    if (window_ != nullptr) {
+    pendingRestart_ = pendingRestart_ || restarted;
+    // A hidden window catches up when it is shown again.
+    if (window_ != nullptr && window_->isVisible()) {
         window_->SetShowTemperature(form_.UseThermometer());
         window_->SetTitle(ChartTitle());
-        window_->RowAdded(restarted);
+        window_->RowAdded(std::exchange(pendingRestart_, false));
     }
 }
 
@@ -135,12 +137,12 @@ void Measurements::ShowHistory()
         window_->Apply(settings_);
         // The menu's commands and their shortcuts work from this window too.
         window_->addActions({History1, StartRecording1, StopRecording1});
-        window_->SetShowTemperature(form_.UseThermometer());
-        window_->SetTitle(ChartTitle());
         ShowRecordingState();
     }
-    window_->Refresh();
+    window_->SetShowTemperature(form_.UseThermometer());
+    window_->SetTitle(ChartTitle());
     window_->show();
+    window_->RowAdded(std::exchange(pendingRestart_, false));
     window_->raise();
     window_->activateWindow();
 }

@@ -93,6 +93,8 @@ private:
     std::unique_ptr<RecordingSession> session_;
     std::string identity_; // the last identity a bring-up received
     bool identityReceived_ = false;
+    // A configuration change started the figures anew while the window was hidden.
+    bool pendingRestart_ = false;
 };
 
 } // namespace veltar

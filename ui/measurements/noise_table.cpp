@@ -24,13 +24,22 @@ constexpr std::array<const char *, NoiseTable::Lines> LineNames {
     "σ без дрейфа",
 };
 
+// The user's decimal separator, without group separators.
+const QLocale &NumberLocale()
+{
+    static const QLocale locale = [] {
+        QLocale system = QLocale::system();
+        system.setNumberOptions(QLocale::OmitGroupSeparator);
+        return system;
+    }();
+    return locale;
+}
+
 QString Number(double value, int decimals, const QString &unit = QString())
 {
     if (!std::isfinite(value))
         return QStringLiteral("—");
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(value, 'f', decimals);
+    QString text = NumberLocale().toString(value, 'f', decimals);
     if (!unit.isEmpty())
         text += QChar(u' ') + unit;
     return text;
