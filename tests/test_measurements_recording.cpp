@@ -9,9 +9,12 @@
 #include "simulator_fixture.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
+#include "veltar_program.h"
 #include "wsp32_frame_library.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,69 @@ TEST_F(RecordingFromTheWindow, AWriteFailureKeepsTheRowsWrittenAndShowsAMessageB
     // Ticks go on; nothing more is written.
     Ticks(1);
     EXPECT_EQ(TemporaryFolder::ReadBytes(Csv()), before);
+}
+
+// The whole program: a recording started from the menu is closed and whole
+// when the operator closes the main window, and the [History] keys are saved.
+class RecordingAtExit : public veltar::testing::SimulatorFixture
+{
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_F(RecordingAtExit, TheFileAndItsSidecarAreWholeWhenTheProgramEnds)
+{
+    const auto ini = folder / "veltar.ini";
+    const auto csv = folder / "exit.csv";
+    TemporaryFolder::WriteBytes(ini, "[General]\r\nCOM port=1\r\nUseT=1\r\n");
+    veltar::testing::FakeOperatorDialogs dialogs;
+    dialogs.files.push_back(QString::fromStdString(csv.string()));
+    veltar::Wsp32FrameLibrary library;
+    std::vector<QString> errorBoxes;
+    long long rows = 0;
+    QTimer::singleShot(0, qApp, [&] {
+        TForm1 *form = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *candidate = qobject_cast<TForm1 *>(widget))
+                form = candidate;
+        }
+        ASSERT_NE(form, nullptr);
+        auto *start = form->findChild<QAction *>(QStringLiteral("StartRecording1"));
+        ASSERT_NE(start, nullptr);
+        form->TimerTimer();
+        start->trigger();
+        form->TimerTimer();
+        form->TimerTimer();
+        rows = 2;
+        form->close();
+    });
+    auto &app = *qobject_cast<QApplication *>(QCoreApplication::instance());
+    EXPECT_EQ(
+        RunVeltar(
+            app, library, {ini, ini},
+            [&](const QString &, const QString &text) { errorBoxes.push_back(text); }, &dialogs),
+        0);
+    library.CloseCOM();
+    EXPECT_TRUE(errorBoxes.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> result;
+        const std::string text = TemporaryFolder::ReadBytes(csv);
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            result.push_back(text.substr(start, end - start));
+        EXPECT_EQ(start, text.size()); // no torn last line
+        return result;
+    }();
+    ASSERT_EQ(static_cast<long long>(lines.size()), rows + 1);
+    EXPECT_EQ(lines[0], veltar::record::CsvHeader);
+    EXPECT_NE(lines[2].find(",ok,"), std::string::npos);
+    const std::string sidecar = TemporaryFolder::ReadBytes(folder / "exit.json");
+    EXPECT_NE(sidecar.find("\"finished\": true"), std::string::npos);
+    EXPECT_NE(sidecar.find("\"stop_reason\": \"exit\""), std::string::npos);
+    const std::string settings = TemporaryFolder::ReadBytes(ini);
+    EXPECT_NE(settings.find("[History]"), std::string::npos);
+    EXPECT_NE(settings.find("COM port=1"), std::string::npos);
 }
 
 } // namespace

@@ -37,7 +37,8 @@ QString SettingsNotWrittenText(const QString &path)
 }
 
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
-    const veltar::SettingsLocation &settings, const ErrorBox &errorBox)
+    const veltar::SettingsLocation &settings, const ErrorBox &errorBox,
+    veltar::OperatorDialogs *dialogs)
 {
     // The application title is the main window's caption and the error box's
     // title. It is not set as Qt's display name, which the window system would
@@ -49,8 +50,9 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     about->setFont(WindowFont()); // a dialog does not inherit its parent's font
     form->SetAboutBox(about.get());
     // The history window and recording, beside the main window.
-    veltar::ModalDialogs dialogs;
-    auto measurements = std::make_unique<veltar::Measurements>(*form, settings, dialogs);
+    veltar::ModalDialogs modalDialogs;
+    auto measurements = std::make_unique<veltar::Measurements>(
+        *form, settings, dialogs != nullptr ? *dialogs : modalDialogs);
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
     form->show();
     measurements->RestoreWindow();
