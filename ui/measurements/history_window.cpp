@@ -101,6 +101,7 @@ QWidget *HistoryWindow::BuildTopRow()
     PauseBox->setObjectName(QStringLiteral("PauseBox"));
     PauseBox->setAccessibleName(QStringLiteral("Пауза"));
     RowsLabel = new QLabel(row);
+    RowsLabel->setTextFormat(Qt::PlainText);
     RowsLabel->setObjectName(QStringLiteral("RowsLabel"));
     RowsLabel->setAccessibleName(QStringLiteral("Строк в памяти"));
     SaveImageButton = new QPushButton(QStringLiteral("Сохранить изо&бражение..."), row);
@@ -179,7 +180,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     RecordingLabel = new QLabel(this);
     RecordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
     RecordingLabel->setAccessibleName(QStringLiteral("Запись"));
-    RecordingLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    RecordingLabel->setTextFormat(Qt::PlainText);
     RecordingLabel->hide();
     return RecordingLabel;
 }

@@ -73,7 +73,9 @@ NoiseTable::NoiseTable(QWidget *parent)
         for (int channel = 1; channel <= 2; ++channel) {
             auto *cell = new QLabel(QStringLiteral("—"), this);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            // Plain, not selectable: a selectable label rebuilds a text
+            // document at every change, twice a second for each cell.
+            cell->setTextFormat(Qt::PlainText);
             cell->setAccessibleName(QStringLiteral("%1, канал %2").arg(name).arg(channel));
             cells_[line][channel - 1] = cell;
             grid->addWidget(cell, line + 1, channel);
@@ -82,7 +84,7 @@ NoiseTable::NoiseTable(QWidget *parent)
     temperature_ = new QLabel(this);
     temperature_->setObjectName(QStringLiteral("TemperatureFigures"));
     temperature_->setAccessibleName(QStringLiteral("Температура"));
-    temperature_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    temperature_->setTextFormat(Qt::PlainText);
     grid->addWidget(temperature_, Lines + 1, 0, 1, 3);
     grid->setRowStretch(Lines + 2, 1);
 }
