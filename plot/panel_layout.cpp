@@ -46,7 +46,7 @@ ChartLayout LayoutChart(const QRectF &area, int panelCount, const LayoutMetrics 
 
 int ValueTickCount(double plotHeight, double lineHeight)
 {
-    return std::clamp(static_cast<int>(plotHeight / (lineHeight * 2.2)), 1, 10);
+    return std::clamp(static_cast<int>(plotHeight / (lineHeight * 2.2)), 2, 10);
 }
 
 int TimeTickCount(double plotWidth, double labelWidth, double lineHeight)

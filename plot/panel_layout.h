@@ -38,7 +38,7 @@ struct LayoutMetrics
 ChartLayout LayoutChart(const QRectF &area, int panelCount, const LayoutMetrics &metrics);
 
 // How many value ticks fit beside a plot this high, and time ticks under a
-// plot this wide with labels this wide (at least 1 each).
+// plot this wide with labels this wide (at least 2 and 1).
 int ValueTickCount(double plotHeight, double lineHeight);
 int TimeTickCount(double plotWidth, double labelWidth, double lineHeight);
 

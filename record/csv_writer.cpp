@@ -3,9 +3,12 @@
 #include "csv_format.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <ostream>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <io.h>
@@ -66,6 +69,60 @@ ExistingContent Inspect(std::FILE *file)
 
 } // namespace
 
+// Puts a file's written rows on the disk on a thread of its own: each
+// request is served as soon as the last sync ends, and requests that come
+// while one runs are served together by the next.
+class DiskSyncer
+{
+public:
+    explicit DiskSyncer(std::FILE *file)
+        : file_(file)
+        , thread_([this] { Serve(); })
+    { }
+    ~DiskSyncer()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    DiskSyncer(const DiskSyncer &) = delete;
+    DiskSyncer &operator=(const DiskSyncer &) = delete;
+
+    void Request()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            pending_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_ || stop_; });
+            if (!pending_ && stop_)
+                return;
+            pending_ = false;
+            lock.unlock();
+            SyncToDisk(file_);
+            lock.lock();
+        }
+    }
+
+    std::FILE *file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool pending_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
 std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
     const std::filesystem::path &path, ExistingFile existing, std::string &error)
 {
@@ -93,6 +150,7 @@ std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
     }
     std::unique_ptr<CsvWriter> writer(new CsvWriter());
     writer->file_ = file;
+    writer->syncer_ = std::make_unique<DiskSyncer>(file);
     std::string start(CsvHeader);
     start += '\n';
     if (existing == ExistingFile::Append) {
@@ -146,11 +204,11 @@ bool CsvWriter::WriteText(const std::string &text)
     if (failed_)
         return false;
     if (file_ != nullptr) {
-        // One write of the whole line, then straight to the system and disk.
+        // One write of the whole line, straight to the system, then to the disk.
         const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size()
             && std::fflush(file_) == 0;
         if (written)
-            SyncToDisk(file_);
+            syncer_->Request();
         failed_ = !written;
     } else if (stream_ != nullptr) {
         stream_->write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -163,6 +221,8 @@ bool CsvWriter::WriteText(const std::string &text)
 bool CsvWriter::Close()
 {
     if (file_ != nullptr) {
+        syncer_.reset(); // its last sync done
+        SyncToDisk(file_);
         const bool closed = std::fclose(file_) == 0;
         file_ = nullptr;
         failed_ = failed_ || !closed;

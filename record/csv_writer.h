@@ -19,8 +19,11 @@ enum class ExistingFile {
 
 // Writes a recording as CSV (csv_format.h), one line per row, each handed to
 // the system at once: a crash or a kill loses at most the row being written
-// and never leaves a torn line before it. Writing to a file also asks the
-// system to put each row on the disk before the next.
+// and never leaves a torn line before it. Writing to a file also has each
+// row put on the disk at once, by a thread of its own, so that a slow disk
+// never holds up the next tick; closing waits for the last row to be on it.
+class DiskSyncer;
+
 class CsvWriter
 {
 public:
@@ -52,6 +55,7 @@ private:
     bool WriteText(const std::string &text);
 
     std::FILE *file_ = nullptr;
+    std::unique_ptr<DiskSyncer> syncer_;
     std::ostream *stream_ = nullptr;
     long long rows_ = 0;
     bool failed_ = false;

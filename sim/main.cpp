@@ -8,8 +8,11 @@
 #include <ctime>
 #include <iostream>
 #include <pthread.h>
+#include <random>
+#include <signal.h>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,7 +28,9 @@ void ServeCommands(UnitSimulator &simulator)
         if (command.name.empty())
             continue;
         if (command.name == "quit") {
-            std::raise(SIGTERM);
+            // To the process, not to this thread (which blocks the signal,
+            // as every thread does): the main thread's sigwait takes it.
+            ::kill(::getpid(), SIGTERM);
             return;
         }
         std::string error;
@@ -78,12 +83,18 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     UnitSimulator simulator(options.port);
+    simulator.BehaveAsConverter();
+    // Only the log file keeps frames: a long run must not grow in memory.
+    simulator.SetLogCapacity(0);
+    simulator.SetSeed(std::random_device {}() | std::uint64_t {std::random_device {}()} << 32U);
     for (const veltar::sim::Setting &setting : settings) {
         if (!veltar::sim::ApplySetting(simulator, setting, error)) {
-            std::cerr << "veltar-sim: " << error << "\n";
+            std::cerr << "veltar-sim: --" << error << "\n";
             return 2;
         }
     }
+    std::cout << "veltar-sim: seed " << simulator.Seed() << " (--seed " << simulator.Seed()
+              << " repeats this run's random draws)" << std::endl;
     if (!options.logFile.empty() && !simulator.SetLogFile(options.logFile)) {
         std::cerr << "veltar-sim: cannot write the log file " << options.logFile << "\n";
         return 1;

@@ -1,7 +1,11 @@
 #include "sim_options.h"
 
+#include "typical_noise.h"
+
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <iomanip>
 #include <sstream>
 
 namespace veltar::sim {
@@ -26,9 +30,15 @@ constexpr OptionInfo kOptions[] = {
         "send each request back before answering (a line that hears itself)"},
     {"identity", "TEXT", "identity text (default \"VELTAR-2T V1.0\")"},
     {"pacing", "[on|off]", "19200-baud wire time for requests and replies"},
-    {"turnaround", "MS", "delay between a request and its reply, in milliseconds"},
-    {"voltage", "CH=VOLTS", "fixed input voltage of channel 1 or 2 (\"CH=drift\": drifting again)"},
-    {"temperature", "CELSIUS", "fixed temperature (\"drift\": drifting again)"},
+    {"turnaround", "MS", "delay between a request and its reply, 0 to 60000 ms"},
+    {"voltage", "CH=VOLTS",
+        "fixed input of channel 1 or 2, -5 to 5 V (\"CH=drift\": drifting again)"},
+    {"temperature", "CELSIUS", "fixed temperature, -55 to 125 (\"drift\": drifting again)"},
+    {"noise", "CH=MICROVOLTS",
+        "RMS noise of channel 1 or 2, 0 to 10000 uV (\"CH=table\": the table below)"},
+    {"tempco", "CH=UV_PER_C",
+        "input of channel 1 or 2 moves UV_PER_C uV per degree off 25, -10000 to 10000"},
+    {"seed", "N", "seed of every random draw, 0 to 2^64-1 (default: drawn and printed)"},
     {"address", "N", "the unit's own address (default 0)"},
     {"random-faults", "FAULTS",
         "random faults: P for all, or silence=P,status=P,wrong-echo=P,garbage=P,seed=N"},
@@ -75,7 +85,13 @@ std::optional<std::pair<std::string_view, std::string_view>> SplitAt(
 std::optional<RandomFaults> ReadRandomFaults(std::string_view text)
 {
     RandomFaults faults;
-    if (const auto all = ReadNumber<double>(text)) {
+    const auto probability = [](std::string_view value) -> std::optional<double> {
+        const auto p = ReadNumber<double>(value);
+        if (!p || !(*p >= 0.0 && *p <= 1.0))
+            return std::nullopt;
+        return p;
+    };
+    if (const auto all = probability(text)) {
         faults.silence = faults.status = faults.wrongEcho = faults.garbage = *all;
         return faults;
     }
@@ -94,7 +110,7 @@ std::optional<RandomFaults> ReadRandomFaults(std::string_view text)
             faults.seed = *seed;
             continue;
         }
-        const auto p = ReadNumber<double>(value);
+        const auto p = probability(value);
         if (!p)
             return std::nullopt;
         if (key == "silence")
@@ -128,82 +144,187 @@ bool ApplySwitch(UnitSimulator &simulator, std::string_view name, bool on)
     return true;
 }
 
-bool ApplyValue(UnitSimulator &simulator, std::string_view name, std::string_view value)
+// A number from `low` to `high`; nothing for anything else, NaN and the
+// infinities included.
+std::optional<double> ReadInRange(std::string_view text, double low, double high)
 {
-    if (name == "status") {
-        if (value == "clear") {
-            simulator.ClearStatuses();
-            return true;
-        }
-        const auto pair = SplitAt(value, '=');
-        const auto cmd = pair ? ReadNumber<unsigned>(pair->first) : std::nullopt;
-        const auto status = pair ? ReadNumber<unsigned>(pair->second) : std::nullopt;
-        if (!cmd || !status || *cmd > 255 || *status > 255)
-            return false;
-        simulator.SetStatus(static_cast<std::uint8_t>(*cmd), static_cast<std::uint8_t>(*status));
-        return true;
+    const auto number = ReadNumber<double>(text);
+    if (!number || !(*number >= low && *number <= high))
+        return std::nullopt;
+    return number;
+}
+
+// "CH=VALUE" with CH 1 or 2.
+std::optional<std::pair<int, std::string_view>> ReadChannelValue(std::string_view text)
+{
+    const auto pair = SplitAt(text, '=');
+    const auto channel = pair ? ReadNumber<int>(pair->first) : std::nullopt;
+    if (!channel || (*channel != 1 && *channel != 2))
+        return std::nullopt;
+    return std::pair {*channel, pair->second};
+}
+
+// Each Apply... returns what is allowed when the value is refused (the
+// simulator unchanged), nothing when applied.
+using Refusal = std::optional<std::string>;
+
+Refusal ApplyStatus(UnitSimulator &simulator, std::string_view value)
+{
+    if (value == "clear") {
+        simulator.ClearStatuses();
+        return std::nullopt;
     }
+    const auto pair = SplitAt(value, '=');
+    const auto cmd = pair ? ReadNumber<unsigned>(pair->first) : std::nullopt;
+    const auto status = pair ? ReadNumber<unsigned>(pair->second) : std::nullopt;
+    if (!cmd || !status || *cmd > 255 || *status > 255)
+        return "CMD=STATUS, both 0 to 255, or clear";
+    simulator.SetStatus(static_cast<std::uint8_t>(*cmd), static_cast<std::uint8_t>(*status));
+    return std::nullopt;
+}
+
+Refusal ApplyVoltage(UnitSimulator &simulator, std::string_view value)
+{
+    constexpr const char *allowed = "CH=VOLTS with CH 1 or 2 and VOLTS from -5 to 5, or CH=drift";
+    const auto item = ReadChannelValue(value);
+    if (!item)
+        return allowed;
+    if (item->second == "drift") {
+        simulator.SetInputVoltage(item->first, std::nullopt);
+        return std::nullopt;
+    }
+    const auto volts = ReadInRange(item->second, -5.0, 5.0);
+    if (!volts)
+        return allowed;
+    simulator.SetInputVoltage(item->first, *volts);
+    return std::nullopt;
+}
+
+Refusal ApplyTemperature(UnitSimulator &simulator, std::string_view value)
+{
+    if (value == "drift") {
+        simulator.SetTemperature(std::nullopt);
+        return std::nullopt;
+    }
+    const auto celsius = ReadInRange(value, -55.0, 125.0);
+    if (!celsius)
+        return "degrees Celsius from -55 to 125, or drift";
+    simulator.SetTemperature(*celsius);
+    return std::nullopt;
+}
+
+Refusal ApplyTurnaround(UnitSimulator &simulator, std::string_view value)
+{
+    const auto ms = ReadInRange(value, 0.0, 60000.0);
+    if (!ms)
+        return "milliseconds from 0 to 60000";
+    simulator.SetTurnaround(std::chrono::microseconds(std::lround(*ms * 1000.0)));
+    return std::nullopt;
+}
+
+Refusal ApplyNoise(UnitSimulator &simulator, std::string_view value)
+{
+    constexpr const char *allowed
+        = "CH=MICROVOLTS with CH 1 or 2 and MICROVOLTS from 0 to 10000, or CH=table";
+    const auto item = ReadChannelValue(value);
+    if (!item)
+        return allowed;
+    if (item->second == "table") {
+        simulator.SetNoise(item->first, std::nullopt);
+        return std::nullopt;
+    }
+    const auto microvolts = ReadInRange(item->second, 0.0, 10000.0);
+    if (!microvolts)
+        return allowed;
+    simulator.SetNoise(item->first, *microvolts);
+    return std::nullopt;
+}
+
+Refusal ApplyTempco(UnitSimulator &simulator, std::string_view value)
+{
+    const auto item = ReadChannelValue(value);
+    const auto microvolts = item ? ReadInRange(item->second, -10000.0, 10000.0) : std::nullopt;
+    if (!microvolts)
+        return "CH=UV_PER_C with CH 1 or 2 and UV_PER_C from -10000 to 10000";
+    simulator.SetTempco(item->first, *microvolts);
+    return std::nullopt;
+}
+
+Refusal ApplySeed(UnitSimulator &simulator, std::string_view value)
+{
+    const auto seed = ReadNumber<std::uint64_t>(value);
+    if (!seed)
+        return "a whole number from 0 to 18446744073709551615";
+    simulator.SetSeed(*seed);
+    return std::nullopt;
+}
+
+Refusal ApplyValue(UnitSimulator &simulator, std::string_view name, std::string_view value)
+{
+    if (name == "status")
+        return ApplyStatus(simulator, value);
     if (name == "identity") {
         simulator.SetIdentity(std::string(value));
-        return true;
+        return std::nullopt;
     }
-    if (name == "turnaround") {
-        const auto ms = ReadNumber<double>(value);
-        if (!ms || *ms < 0 || *ms > 60000)
-            return false;
-        simulator.SetTurnaround(std::chrono::microseconds(static_cast<long>(*ms * 1000.0)));
-        return true;
-    }
-    if (name == "voltage") {
-        const auto pair = SplitAt(value, '=');
-        const auto channel = pair ? ReadNumber<int>(pair->first) : std::nullopt;
-        if (!channel || (*channel != 1 && *channel != 2))
-            return false;
-        if (pair->second == "drift") {
-            simulator.SetInputVoltage(*channel, std::nullopt);
-            return true;
-        }
-        const auto volts = ReadNumber<double>(pair->second);
-        if (!volts)
-            return false;
-        simulator.SetInputVoltage(*channel, *volts);
-        return true;
-    }
-    if (name == "temperature") {
-        if (value == "drift") {
-            simulator.SetTemperature(std::nullopt);
-            return true;
-        }
-        const auto celsius = ReadNumber<double>(value);
-        if (!celsius)
-            return false;
-        simulator.SetTemperature(*celsius);
-        return true;
-    }
+    if (name == "turnaround")
+        return ApplyTurnaround(simulator, value);
+    if (name == "voltage")
+        return ApplyVoltage(simulator, value);
+    if (name == "temperature")
+        return ApplyTemperature(simulator, value);
+    if (name == "noise")
+        return ApplyNoise(simulator, value);
+    if (name == "tempco")
+        return ApplyTempco(simulator, value);
+    if (name == "seed")
+        return ApplySeed(simulator, value);
     if (name == "address") {
         const auto address = ReadNumber<unsigned>(value);
         if (!address || *address > 255)
-            return false;
+            return "a number from 0 to 255";
         simulator.SetAddress(static_cast<std::uint8_t>(*address));
-        return true;
+        return std::nullopt;
     }
     if (name == "random-faults") {
         const auto faults = ReadRandomFaults(value);
         if (!faults)
-            return false;
+            return "P (0 to 1) for all, or silence=P,status=P,wrong-echo=P,garbage=P,seed=N";
         simulator.SetRandomFaults(*faults);
-        return true;
+        return std::nullopt;
     }
     if (name == "vanish") {
         simulator.Vanish();
-        return true;
+        return std::nullopt;
     }
-    if (name == "return")
-        return simulator.Reappear();
-    return false;
+    if (name == "return") {
+        if (!simulator.Reappear())
+            return "a device to come back on: " + simulator.Error();
+        return std::nullopt;
+    }
+    return "a known setting";
 }
 
 } // namespace
+
+std::string NoiseTableText()
+{
+    std::ostringstream text;
+    text << "  rate \\ gain";
+    for (int gain = 1; gain <= 128; gain *= 2)
+        text << std::setw(6) << gain;
+    text << '\n';
+    for (std::size_t row = 0; row < kNoiseTableRatesHz.size(); ++row) {
+        std::ostringstream rate;
+        rate << kNoiseTableRatesHz[row] << " Hz";
+        text << "  " << std::left << std::setw(11) << rate.str() << std::right << std::fixed
+             << std::setprecision(2);
+        for (const double microvolts : kTypicalNoiseMicrovolts[row])
+            text << std::setw(6) << microvolts;
+        text << std::defaultfloat << '\n';
+    }
+    return text.str();
+}
 
 bool ParseCommandLine(const std::vector<std::string> &arguments, ProgramOptions &options,
     std::vector<Setting> &settings, std::string &error)
@@ -262,16 +383,25 @@ bool ApplySetting(UnitSimulator &simulator, const Setting &setting, std::string 
     const OptionInfo *option = FindOption(setting.name);
     const bool isSwitch
         = option != nullptr && option->argument != nullptr && option->argument[0] == '[';
-    bool applied = false;
+    const bool isWord = setting.name == "vanish" || setting.name == "return";
+    const bool isSetting = option != nullptr && option->argument != nullptr
+        && setting.name != "port" && setting.name != "log";
+    if (!isSetting && !isWord) {
+        error = "unknown setting: " + setting.name;
+        return false;
+    }
+    Refusal refusal;
     if (isSwitch) {
         const auto on = ReadSwitch(setting.value);
-        applied = on && ApplySwitch(simulator, setting.name, *on);
+        if (!on || !ApplySwitch(simulator, setting.name, *on))
+            refusal = "on or off";
     } else {
-        applied = ApplyValue(simulator, setting.name, setting.value);
+        refusal = ApplyValue(simulator, setting.name, setting.value);
     }
-    if (!applied)
-        error = "cannot apply " + setting.name + (setting.value.empty() ? "" : " " + setting.value);
-    return applied;
+    if (refusal)
+        error = setting.name + (setting.value.empty() ? "" : " " + setting.value) + ": needs "
+            + *refusal;
+    return !refusal;
 }
 
 Setting ParseCommand(std::string_view line)
@@ -305,10 +435,16 @@ std::string UsageText()
         text << left << std::string(left.size() < 28 ? 28 - left.size() : 1, ' ') << option.help
              << '\n';
     }
-    text << "\nRuntime commands on standard input, one per line: any option above without its\n"
-            "dashes (\"silent on\", \"status 6=2\", \"voltage 1=0.5\"), and \"vanish\", "
-            "\"return\",\n"
-            "\"quit\". The end of standard input is not a reason to stop.\n";
+    text << "\nThe unit converts continuously at the output rate of its configuration (3.75,\n"
+            "7.5 or 15 Hz): a read returns the latest finished conversion, and a\n"
+            "configuration write restarts the conversions (the first result one period\n"
+            "later). Each conversion carries Gaussian noise; with a channel's test bit set\n"
+            "its input is 0 V. Without --noise the noise is, in microvolts RMS at the input:\n\n"
+         << NoiseTableText()
+         << "\nRuntime commands on standard input, one per line: any option above without its\n"
+            "dashes (\"silent on\", \"status 6=2\", \"voltage 1=0.5\", \"noise 1=0\"), and\n"
+            "\"vanish\", \"return\", \"quit\". The end of standard input is not a reason to "
+            "stop.\n";
     return text.str();
 }
 

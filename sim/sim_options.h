@@ -35,8 +35,10 @@ struct Setting
 bool ParseCommandLine(const std::vector<std::string> &arguments, ProgramOptions &options,
     std::vector<Setting> &settings, std::string &error);
 
-// Applies one setting. False (with a message in `error`) for an unknown name
-// or a value that does not read.
+// Applies one setting. False for an unknown name or a value that does not
+// read or lies out of its range, with one line in `error` naming the setting
+// and what it allows ("voltage 1=nan: needs CH=VOLTS with ..."); the
+// simulator is then left as it was.
 bool ApplySetting(UnitSimulator &simulator, const Setting &setting, std::string &error);
 
 // Splits one runtime command line ("status 6=2") into a setting.
@@ -44,5 +46,7 @@ Setting ParseCommand(std::string_view line);
 
 // The text of --help.
 std::string UsageText();
+// The typical noise table, as --help shows it.
+std::string NoiseTableText();
 
 } // namespace veltar::sim

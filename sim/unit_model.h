@@ -2,6 +2,8 @@
 // the line. Not thread-safe by itself; UnitSimulator guards it.
 #pragma once
 
+#include "converter.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,8 @@ inline constexpr char kUnitIdentity[] = "VELTAR-2T V1.0";
 class UnitModel
 {
 public:
+    UnitModel() { SetSeed(1); }
+
     // The reply payload to command `cmd` with `payload`, `seconds` after the
     // unit was switched on (the inputs drift with time):
     //   3: the identity text;  4: status (4 unless the payload has 3 bytes);
@@ -49,17 +53,27 @@ public:
     {
         thermometerReply_ = bytes;
     }
+    // How much channel 1 or 2's input follows the temperature, in microvolts
+    // per degree away from 25 degrees (0 by default).
+    void SetTempco(int channel, double microvoltsPerDegree);
+    // Fixes the noise draws and the phases of the drifting inputs.
+    void SetSeed(std::uint64_t seed);
+    // The converter: its noise and its timing (converter.h).
+    Converter &converter() { return converter_; }
+    const Converter &converter() const { return converter_; }
 
     UnitConfig Configuration() const { return config_; }
     std::optional<UnitConfig> LastConfigurationReceived() const { return lastReceived_; }
     std::uint32_t LastCode(int channel) const { return lastCodes_.at(channel == 2 ? 1 : 0); }
     std::array<std::uint8_t, 4> LastThermometer() const { return lastThermometer_; }
 
-    // The input voltage of channel 1 or 2 at `seconds`.
+    // The input voltage of channel 1 or 2 at `seconds`, temperature
+    // coupling included.
     double InputVoltage(int channel, double seconds) const;
     double Temperature(double seconds) const;
 
 private:
+    void Reconfigure(const UnitConfig &config, double seconds);
     std::vector<std::uint8_t> ReadChannel(int channel, double seconds);
     std::vector<std::uint8_t> ReadThermometer(double seconds);
 
@@ -68,6 +82,10 @@ private:
     std::array<std::optional<double>, 2> fixedVolts_ {};
     std::optional<double> temperature_;
     std::optional<std::array<std::uint8_t, 4>> thermometerReply_;
+    std::array<double, 2> tempco_ {};
+    // Phases of the slow waves of the drifting inputs and temperature.
+    std::array<double, 5> phases_ {};
+    Converter converter_;
     UnitConfig config_;
     std::optional<UnitConfig> lastReceived_;
     std::array<std::uint32_t, 2> lastCodes_ {};

@@ -17,6 +17,13 @@ namespace {
 constexpr std::uint8_t kIdentify = 3;
 constexpr std::uint8_t kReplyStartByte = wsp32::kReplyStart;
 
+// The seed of the random faults' generator drawn from the simulator's seed,
+// all 64 bits of it counting.
+std::uint32_t FaultSeed(std::uint64_t seed)
+{
+    return static_cast<std::uint32_t>(seed ^ (seed >> 32U));
+}
+
 void CloseFd(int &fd)
 {
     if (fd >= 0)
@@ -144,7 +151,7 @@ void UnitSimulator::SetRandomFaults(const RandomFaults &faults)
 {
     std::unique_lock lock(mutex_);
     random_ = faults;
-    rng_.seed(faults.seed);
+    rng_.seed(faults.seed.value_or(FaultSeed(seed_)));
 }
 
 void UnitSimulator::SetAddress(std::uint8_t address)
@@ -216,6 +223,59 @@ void UnitSimulator::SetThermometerReply(std::optional<std::array<std::uint8_t, 4
     model_.SetThermometerReply(bytes);
 }
 
+void UnitSimulator::SetTempco(int channel, double microvoltsPerDegree)
+{
+    std::unique_lock lock(mutex_);
+    model_.SetTempco(channel, microvoltsPerDegree);
+}
+
+void UnitSimulator::BehaveAsConverter()
+{
+    std::unique_lock lock(mutex_);
+    model_.converter().SetTimed(true);
+    model_.converter().SetNoise(1, std::nullopt);
+    model_.converter().SetNoise(2, std::nullopt);
+}
+
+void UnitSimulator::SetTimedConversions(bool timed)
+{
+    std::unique_lock lock(mutex_);
+    model_.converter().SetTimed(timed);
+}
+
+void UnitSimulator::SetNoise(int channel, std::optional<double> microvolts)
+{
+    std::unique_lock lock(mutex_);
+    model_.converter().SetNoise(channel, microvolts);
+}
+
+void UnitSimulator::SetSeed(std::uint64_t seed)
+{
+    std::unique_lock lock(mutex_);
+    seed_ = seed;
+    model_.SetSeed(seed);
+    rng_.seed(random_.seed.value_or(FaultSeed(seed)));
+}
+
+std::uint64_t UnitSimulator::Seed() const
+{
+    std::unique_lock lock(mutex_);
+    return seed_;
+}
+
+void UnitSimulator::SetTimeSource(TimeSource source)
+{
+    std::unique_lock lock(mutex_);
+    timeSource_ = std::move(source);
+}
+
+double UnitSimulator::Seconds() const
+{
+    if (timeSource_)
+        return timeSource_();
+    return std::chrono::duration<double>(Clock::now() - switchedOn_).count();
+}
+
 UnitConfig UnitSimulator::Configuration() const
 {
     std::unique_lock lock(mutex_);
@@ -249,13 +309,13 @@ std::vector<std::uint8_t> UnitSimulator::LastReply() const
 std::vector<std::string> UnitSimulator::Log() const
 {
     std::unique_lock lock(mutex_);
-    return log_;
+    return {log_.begin(), log_.end()};
 }
 
 std::vector<ReceivedFrame> UnitSimulator::Frames() const
 {
     std::unique_lock lock(mutex_);
-    return frames_;
+    return {frames_.begin(), frames_.end()};
 }
 
 void UnitSimulator::ClearLog()
@@ -263,6 +323,37 @@ void UnitSimulator::ClearLog()
     std::unique_lock lock(mutex_);
     log_.clear();
     frames_.clear();
+    framesReceived_ = 0;
+}
+
+void UnitSimulator::SetLogCapacity(std::size_t frames)
+{
+    std::unique_lock lock(mutex_);
+    logCapacity_ = frames;
+    while (log_.size() > logCapacity_) {
+        log_.pop_front();
+        frames_.pop_front();
+    }
+}
+
+std::size_t UnitSimulator::FramesReceived() const
+{
+    std::unique_lock lock(mutex_);
+    return framesReceived_;
+}
+
+void UnitSimulator::KeepFrame(const wsp32::Frame &request, const std::string &line)
+{
+    ++framesReceived_;
+    if (logCapacity_ == 0)
+        return;
+    if (log_.size() >= logCapacity_) {
+        log_.pop_front();
+        frames_.pop_front();
+    }
+    log_.push_back(line);
+    frames_.push_back(
+        {request.addr, request.cmd, {request.Payload().begin(), request.Payload().end()}});
 }
 
 bool UnitSimulator::SetLogFile(const std::string &path)
@@ -285,7 +376,7 @@ std::size_t UnitSimulator::RepliesSent() const
 bool UnitSimulator::WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const
 {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+    return changed_.wait_for(lock, timeout, [&] { return framesReceived_ >= count; });
 }
 
 void UnitSimulator::Wake()
@@ -387,9 +478,7 @@ void UnitSimulator::HandleRequest(const wsp32::Frame &request, Clock::time_point
     {
         std::unique_lock lock(mutex_);
         const std::string line = FrameLogLine(request);
-        log_.push_back(line);
-        frames_.push_back(
-            {request.addr, request.cmd, {request.Payload().begin(), request.Payload().end()}});
+        KeepFrame(request, line);
         if (logFile_.is_open())
             logFile_ << line << std::endl;
         changed_.notify_all();
@@ -434,8 +523,7 @@ std::vector<std::uint8_t> UnitSimulator::BuildReply(const wsp32::Frame &request,
     }
     if (faults.silent)
         return {};
-    const double seconds = std::chrono::duration<double>(Clock::now() - switchedOn_).count();
-    std::vector<std::uint8_t> payload = model_.Answer(request.cmd, request.Payload(), seconds);
+    std::vector<std::uint8_t> payload = model_.Answer(request.cmd, request.Payload(), Seconds());
     if (randomStatus && request.cmd != kIdentify && !payload.empty())
         payload[0] = *randomStatus;
     const auto cmd = static_cast<std::uint8_t>(faults.wrongEcho ? request.cmd + 1 : request.cmd);

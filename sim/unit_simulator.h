@@ -7,6 +7,11 @@
 // which also remove the entry. Every request frame received is logged (see
 // sim/frame_log.h for the line format) before it is answered.
 //
+// A simulator made in a program starts exact, as tests of exact codes need:
+// no noise, and each channel read converts the input at that instant.
+// BehaveAsConverter makes it convert at the output rate with the converter's
+// typical noise, as veltar-sim does.
+//
 // Every setter and getter is thread-safe and takes effect from the next
 // request on. Faults of the line (silence, garbage, pacing, turnaround, echo,
 // vanishing) are the simulator's; faults of the content (statuses, wrong
@@ -24,6 +29,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <random>
@@ -34,14 +40,15 @@
 namespace veltar::sim {
 
 // Faults drawn at random for each request, each with its own probability
-// (0 to 1), from a generator seeded with `seed` so that a run repeats.
+// (0 to 1), from a generator seeded with `seed` (nothing: the simulator's own
+// seed) so that a run repeats.
 struct RandomFaults
 {
     double silence = 0.0; // no reply at all
     double status = 0.0; // a status from 1 to 255 in place of the true one
     double wrongEcho = 0.0; // the reply echoes another command
     double garbage = 0.0; // noise bytes before and after the reply
-    std::uint32_t seed = 1;
+    std::optional<std::uint32_t> seed;
 };
 
 // One request frame as the simulator received it.
@@ -57,6 +64,12 @@ class UnitSimulator
 public:
     // One byte on a 19200-baud 8N1 line: 10 bit times.
     static constexpr std::chrono::nanoseconds kByteTime {520833};
+    // Frames kept in memory for Log and Frames unless SetLogCapacity says
+    // otherwise; the log file gets every frame.
+    static constexpr std::size_t kDefaultLogCapacity = 1000;
+    // Seconds since the unit was switched on, for the drifting inputs and
+    // the converter's timing.
+    using TimeSource = std::function<double()>;
 
     explicit UnitSimulator(std::string portName = "COM1");
     ~UnitSimulator();
@@ -113,6 +126,28 @@ public:
     void SetInputVoltage(int channel, std::optional<double> volts);
     void SetTemperature(std::optional<double> celsius);
     void SetThermometerReply(std::optional<std::array<std::uint8_t, 4>> bytes);
+    // How much channel 1 or 2's input follows the temperature, in microvolts
+    // per degree away from 25 degrees.
+    void SetTempco(int channel, double microvoltsPerDegree);
+
+    // ---- the converter (sim/converter.h)
+    // Conversions at the output rate with the typical noise of the gain and
+    // rate on both channels.
+    void BehaveAsConverter();
+    // On: conversions at the output rate, a read returns the latest. Off
+    // (the default): each read converts anew.
+    void SetTimedConversions(bool timed);
+    // RMS noise of channel 1 or 2 in microvolts at the input; nothing: the
+    // typical noise (link/typical_noise.h). 0 by default.
+    void SetNoise(int channel, std::optional<double> microvolts);
+    // Fixes every random draw: noise, the drifting inputs' phases and the
+    // random faults unless they carry a seed of their own. 1 by default.
+    void SetSeed(std::uint64_t seed);
+    std::uint64_t Seed() const;
+    // Where time comes from (tests advance their own); nothing: the steady
+    // clock since construction. Called with the simulator's lock held: it
+    // must not call back into the simulator.
+    void SetTimeSource(TimeSource source);
 
     // ---- what happened
     // The configuration in effect (0, 0, 0 until command 4 sets it).
@@ -126,16 +161,22 @@ public:
     std::array<std::uint8_t, 4> LastThermometer() const;
     // The frame bytes of the last reply sent, without noise or echo.
     std::vector<std::uint8_t> LastReply() const;
-    // One line per request frame received, oldest first.
+    // One line per request frame received, oldest first: the latest
+    // frames, as many as the log capacity.
     std::vector<std::string> Log() const;
     std::vector<ReceivedFrame> Frames() const;
     void ClearLog();
+    // How many frames Log and Frames keep (0: none); the oldest go first.
+    void SetLogCapacity(std::size_t frames);
+    // Frames received since start or ClearLog, whether kept or not.
+    std::size_t FramesReceived() const;
     // Also appends each log line to `path` (empty: stops). False when the
     // file cannot be opened.
     bool SetLogFile(const std::string &path);
     // How many replies (overrides included) have been sent in full.
     std::size_t RepliesSent() const;
-    // Waits until at least `count` frames are in the log.
+    // Waits until at least `count` frames have been received since start or
+    // ClearLog.
     bool WaitForFrames(std::size_t count, std::chrono::milliseconds timeout) const;
 
 private:
@@ -159,6 +200,8 @@ private:
     void ReadRequests();
     void HandleRequest(const wsp32::Frame &request, Clock::time_point arrival);
     std::vector<std::uint8_t> BuildReply(const wsp32::Frame &request, LineFaults &faults);
+    void KeepFrame(const wsp32::Frame &request, const std::string &line);
+    double Seconds() const;
     void AppendGarbage(std::vector<std::uint8_t> &bytes, bool withFalseStart);
     bool WaitUntil(Clock::time_point deadline);
     bool WriteBytes(const std::vector<std::uint8_t> &bytes, bool paced);
@@ -174,8 +217,12 @@ private:
     RandomFaults random_;
     std::mt19937 rng_ {1};
     std::deque<std::vector<std::uint8_t>> overrides_;
-    std::vector<std::string> log_;
-    std::vector<ReceivedFrame> frames_;
+    std::deque<std::string> log_;
+    std::deque<ReceivedFrame> frames_;
+    std::size_t logCapacity_ = kDefaultLogCapacity;
+    std::size_t framesReceived_ = 0;
+    std::uint64_t seed_ = 1;
+    TimeSource timeSource_;
     std::ofstream logFile_;
     std::vector<std::uint8_t> lastReply_;
     std::size_t repliesSent_ = 0;

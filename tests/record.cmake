@@ -7,3 +7,19 @@ foreach(target test_csv_format test_csv_writer test_noise_figures test_sidecar
     veltar_warnings(${target})
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
 endforeach()
+
+# veltar-log: its command line in process, and the program itself against the
+# simulator on a pseudo-terminal.
+add_executable(test_recorder_options test_recorder_options.cpp)
+target_link_libraries(test_recorder_options PRIVATE veltar_recorder veltar_test_support
+                                                    GTest::gtest_main)
+veltar_warnings(test_recorder_options)
+gtest_discover_tests(test_recorder_options DISCOVERY_TIMEOUT 60)
+
+add_executable(test_veltar_log test_veltar_log.cpp)
+target_link_libraries(test_veltar_log PRIVATE veltar_test_support veltar_sim_core
+                                              GTest::gtest_main)
+target_compile_definitions(test_veltar_log PRIVATE VELTAR_LOG_PATH="$<TARGET_FILE:veltar-log>")
+add_dependencies(test_veltar_log veltar-log)
+veltar_warnings(test_veltar_log)
+gtest_discover_tests(test_veltar_log DISCOVERY_TIMEOUT 60)

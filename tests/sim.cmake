@@ -8,3 +8,9 @@ target_compile_definitions(test_unit_simulator PRIVATE
 add_dependencies(test_unit_simulator veltar-sim)
 veltar_warnings(test_unit_simulator)
 gtest_discover_tests(test_unit_simulator DISCOVERY_TIMEOUT 60)
+
+# The converter in time (no pseudo-terminal: time is handed in).
+add_executable(test_sim_converter test_sim_converter.cpp)
+target_link_libraries(test_sim_converter PRIVATE veltar_sim_core GTest::gtest_main)
+veltar_warnings(test_sim_converter)
+gtest_discover_tests(test_sim_converter DISCOVERY_TIMEOUT 60)

@@ -10,14 +10,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <poll.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -174,9 +179,20 @@ public:
     }
     bool IsOpen() const { return fd_ >= 0; }
 
+    // Writes all of `bytes`, waiting while the terminal's buffer is full.
     void Send(const Bytes &bytes)
     {
-        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(fd_, bytes.data() + sent, bytes.size() - sent);
+            if (n < 0 && errno == EAGAIN) {
+                pollfd p {fd_, POLLOUT, 0};
+                ASSERT_GT(::poll(&p, 1, 5000), 0) << "the terminal stays full";
+                continue;
+            }
+            ASSERT_GT(n, 0);
+            sent += static_cast<std::size_t>(n);
+        }
     }
     void Request(std::uint8_t cmd, const Bytes &payload = {}, std::uint8_t addr = 0)
     {
@@ -432,6 +448,167 @@ TEST_F(UnitSimulatorTest, RandomFaultsRepeatWithTheirSeed)
     EXPECT_EQ(clean, std::vector<std::string>(5, "6/0"));
 }
 
+// The code of channel `cmd - 5` as a client reads it.
+std::uint32_t ReadCode(RawClient &client, std::uint8_t cmd = 6)
+{
+    client.Request(cmd);
+    const auto reply = client.Reply();
+    EXPECT_TRUE(reply);
+    if (!reply)
+        return 0xFFFFFFFF;
+    return reply->payload[1] | reply->payload[2] << 8U | std::uint32_t {reply->payload[3]} << 16U;
+}
+
+TEST_F(UnitSimulatorTest, RefusedRuntimeWordsKeepThePreviousValue)
+{
+    RawClient client(simulator().DevicePath());
+    std::string error;
+    const auto apply = [&](const char *line) {
+        return veltar::sim::ApplySetting(simulator(), veltar::sim::ParseCommand(line), error);
+    };
+    ASSERT_TRUE(apply("voltage 1=0.5"));
+    ASSERT_TRUE(apply("temperature -10"));
+    ASSERT_TRUE(apply("turnaround 0"));
+    for (const char *refused : {"voltage 1=nan", "voltage 1=inf", "voltage 1=7", "temperature nan",
+             "temperature -inf", "turnaround nan", "turnaround inf", "turnaround 1e12"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(apply(refused));
+        EXPECT_EQ(error.substr(0, error.find(':')), refused);
+    }
+    EXPECT_EQ(ReadCode(client), 0x19999AU);
+    client.Request(8);
+    const auto reply = client.Reply(); // no turnaround taken from the refused words
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(PayloadOf(*reply), (Bytes {0, 0xEC, 0xFF, 12, 16}));
+}
+
+TEST_F(UnitSimulatorTest, KeepsTheLatestFramesAndTheLogFileKeepsAll)
+{
+    const std::string logPath = (configHome().Path() / "frames.log").string();
+    ASSERT_TRUE(simulator().SetLogFile(logPath));
+    RawClient client(simulator().DevicePath());
+    // Frames for another unit get no reply, so they can be sent in a burst.
+    const std::size_t count = veltar::sim::UnitSimulator::kDefaultLogCapacity + 20;
+    for (std::size_t i = 0; i < count; ++i)
+        client.Request(6, {static_cast<std::uint8_t>(i)}, 9);
+    ASSERT_TRUE(simulator().WaitForFrames(count, 10s));
+    EXPECT_EQ(simulator().FramesReceived(), count);
+    const auto log = simulator().Log();
+    ASSERT_EQ(log.size(), veltar::sim::UnitSimulator::kDefaultLogCapacity);
+    EXPECT_EQ(log.back(), "cmd=6 len=1 data=FB addr=9"); // frame 1019
+    EXPECT_EQ(simulator().Frames().front().payload, Bytes {20});
+
+    simulator().SetLogCapacity(3);
+    client.Request(3);
+    ASSERT_TRUE(client.Reply());
+    EXPECT_EQ(simulator().Log().size(), 3U);
+    EXPECT_EQ(simulator().Frames().size(), 3U);
+    EXPECT_EQ(simulator().Log().back(), "cmd=3 len=0 data=");
+    simulator().SetLogCapacity(0);
+    client.Request(3);
+    ASSERT_TRUE(client.Reply());
+    EXPECT_TRUE(simulator().Log().empty());
+    EXPECT_EQ(simulator().FramesReceived(), count + 2);
+
+    simulator().SetLogFile("");
+    std::ifstream file(logPath);
+    std::size_t lines = 0;
+    for (std::string line; std::getline(file, line);)
+        ++lines;
+    EXPECT_EQ(lines, count + 2);
+}
+
+// A clock that the test advances by hand.
+struct ManualClock
+{
+    std::atomic<double> seconds {0.0};
+    veltar::sim::UnitSimulator::TimeSource Source()
+    {
+        return [this] { return seconds.load(); };
+    }
+};
+
+TEST_F(UnitSimulatorTest, ConvertsAtTheOutputRateOfItsClock)
+{
+    ManualClock clock;
+    simulator().SetTimeSource(clock.Source());
+    simulator().BehaveAsConverter();
+    simulator().SetNoise(1, 0.0);
+    simulator().SetInputVoltage(1, 0.5);
+    RawClient client(simulator().DevicePath());
+
+    clock.seconds = 1.01; // 15 conversions at 15 Hz
+    EXPECT_EQ(ReadCode(client), 0x19999AU);
+    simulator().SetInputVoltage(1, 0.25);
+    clock.seconds = 1.05; // the next conversion is not finished yet
+    EXPECT_EQ(ReadCode(client), 0x19999AU);
+    clock.seconds = 1.07;
+    EXPECT_EQ(ReadCode(client), 0x0CCCCDU);
+
+    // A configuration write restarts the conversions: 3.75 Hz, gain 2.
+    client.Request(4, {0x02, 0x01, 0x00});
+    ASSERT_TRUE(client.Reply());
+    simulator().SetInputVoltage(1, 0.3);
+    clock.seconds = 1.07 + 0.26;
+    EXPECT_EQ(ReadCode(client), 0x0CCCCDU);
+    clock.seconds = 1.07 + 0.27;
+    EXPECT_EQ(ReadCode(client), 0x1EB852U);
+
+    // The typical noise: readings spread around the input.
+    simulator().SetNoise(1, std::nullopt);
+    std::set<std::uint32_t> codes;
+    for (int i = 0; i < 20; ++i) {
+        clock.seconds = clock.seconds + 0.27;
+        const std::uint32_t code = ReadCode(client);
+        EXPECT_NEAR(static_cast<double>(code), 0x1EB852, 40.0);
+        codes.insert(code);
+    }
+    EXPECT_GT(codes.size(), 5U);
+}
+
+// The codes of channel 1 and 2 read at 0.1 s steps from a simulator with
+// `seed`, the typical noise and a clock of its own.
+std::vector<std::uint32_t> SeededCodes(veltar::sim::UnitSimulator &simulator, std::uint64_t seed)
+{
+    ManualClock clock;
+    simulator.SetTimeSource(clock.Source());
+    simulator.BehaveAsConverter();
+    simulator.SetSeed(seed);
+    simulator.SetRandomFaults({}); // probabilities 0: no faults, only their seed
+    RawClient client(simulator.DevicePath());
+    std::vector<std::uint32_t> codes;
+    for (int i = 1; i <= 20; ++i) {
+        clock.seconds = i * 0.1;
+        codes.push_back(ReadCode(client, 6));
+        codes.push_back(ReadCode(client, 7));
+    }
+    simulator.SetTimeSource({});
+    return codes;
+}
+
+TEST_F(UnitSimulatorTest, OneSeedGivesTwoSimulatorsTheSameCodes)
+{
+    veltar::sim::UnitSimulator other("COM2");
+    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto first = SeededCodes(simulator(), 99);
+    EXPECT_EQ(SeededCodes(other, 99), first);
+    EXPECT_NE(SeededCodes(other, 100), first);
+}
+
+TEST_F(UnitSimulatorTest, RandomFaultsFollowTheSimulatorsSeedUnlessTheyHaveOne)
+{
+    veltar::sim::RandomFaults faults;
+    faults.status = 0.5;
+    simulator().SetSeed(5);
+    simulator().SetRandomFaults(faults);
+    const auto first = Outcomes(simulator(), 16);
+    simulator().SetSeed(5);
+    EXPECT_EQ(Outcomes(simulator(), 16), first);
+    EXPECT_NE(std::count(first.begin(), first.end(), "6/0"), 16);
+    simulator().SetSeed(6);
+    EXPECT_NE(Outcomes(simulator(), 16), first);
+}
+
 TEST(UnitSimulatorPortEntry, NeverReplacesAMappedDevice)
 {
     if (!veltar::sim::PseudoTerminalAvailable())
@@ -497,11 +674,38 @@ TEST(SimOptions, SettingsApplyOrSayWhy)
         {"status 6", false},
         {"turnaround 2.5", true},
         {"turnaround -1", false},
+        {"turnaround nan", false},
+        {"turnaround inf", false},
+        {"turnaround 60001", false},
         {"voltage 1=0.25", true},
         {"voltage 3=0.25", false},
         {"voltage 2=drift", true},
+        {"voltage 1=-5", true},
+        {"voltage 1=nan", false},
+        {"voltage 2=-inf", false},
+        {"voltage 1=5.5", false},
+        {"voltage 1=1e309", false},
         {"temperature -5", true},
         {"temperature drift", true},
+        {"temperature NaN", false},
+        {"temperature infinity", false},
+        {"temperature 126", false},
+        {"temperature -55", true},
+        {"noise 1=0", true},
+        {"noise 2=3.5", true},
+        {"noise 2=table", true},
+        {"noise 1=-0.1", false},
+        {"noise 1=nan", false},
+        {"noise 3=1", false},
+        {"noise 1=10001", false},
+        {"tempco 1=-20", true},
+        {"tempco 2=nan", false},
+        {"tempco 2=20000", false},
+        {"seed 18446744073709551615", true},
+        {"seed -1", false},
+        {"seed 1.5", false},
+        {"random-faults nan", false},
+        {"random-faults silence=2", false},
         {"identity X", true},
         {"address 300", false},
         {"random-faults 0.1", true},
@@ -517,38 +721,71 @@ TEST(SimOptions, SettingsApplyOrSayWhy)
         EXPECT_EQ(error.empty(), c.ok);
     }
     const std::string usage = veltar::sim::UsageText();
-    for (const char *name :
-        {"--port", "--log", "--silent", "--status", "--wrong-echo", "--garbage", "--identity",
-            "--pacing", "--turnaround", "--voltage", "--vanish", "--random-faults", "--help"})
+    for (const char *name : {"--port", "--log", "--silent", "--status", "--wrong-echo", "--garbage",
+             "--identity", "--pacing", "--turnaround", "--voltage", "--noise", "--tempco", "--seed",
+             "--vanish", "--random-faults", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
 // ---- the program
 
+// Where the program's standard streams go: standard input from a pipe that
+// Type writes to (else /dev/null), output and errors into files (else
+// /dev/null and the test's own standard error).
+struct SimStreams
+{
+    bool input = false;
+    std::string output;
+    std::string errors;
+};
+
 class SimProgram
 {
 public:
-    explicit SimProgram(std::vector<std::string> arguments)
+    explicit SimProgram(std::vector<std::string> arguments, const SimStreams &streams = {})
     {
         arguments.insert(arguments.begin(), VELTAR_SIM_PROGRAM);
         std::vector<char *> argv;
         for (std::string &argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        int pipeFds[2] = {-1, -1};
+        if (streams.input && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+            return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (streams.input)
+            posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+        else
+            posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        const std::string output = streams.output.empty() ? "/dev/null" : streams.output;
+        posix_spawn_file_actions_addopen(
+            &actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (!streams.errors.empty())
+            posix_spawn_file_actions_addopen(
+                &actions, 2, streams.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&pid_, VELTAR_SIM_PROGRAM, &actions, nullptr, argv.data(), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        if (streams.input) {
+            ::close(pipeFds[0]);
+            input_ = pipeFds[1];
+        }
     }
     ~SimProgram()
     {
+        if (input_ >= 0)
+            ::close(input_);
         if (pid_ > 0 && !exited_) {
             ::kill(pid_, SIGKILL);
             Wait();
         }
+    }
+    // Types `line` and a line end on the program's standard input.
+    void Type(const std::string &line)
+    {
+        const std::string text = line + "\n";
+        ASSERT_EQ(::write(input_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     }
     bool Running()
     {
@@ -566,8 +803,15 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int input_ = -1;
     bool exited_ = false;
 };
+
+std::string FileText(const std::filesystem::path &path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 bool WaitFor(const std::function<bool()> &condition)
 {
@@ -612,8 +856,102 @@ TEST(SimProgramTest, AnswersUntilSignalledAndCleansUp)
 
 TEST(SimProgramTest, HelpAndBadOptions)
 {
-    EXPECT_EQ(SimProgram({"--help"}).Wait(), 0);
-    EXPECT_EQ(SimProgram({"--no-such-option"}).Wait(), 2);
+    veltar::testing::TempConfigHome home;
+    const auto output = home.Path() / "out.txt";
+    const auto errors = home.Path() / "err.txt";
+    EXPECT_EQ(SimProgram({"--help"}, {false, output.string(), {}}).Wait(), 0);
+    // The noise table is part of the help.
+    EXPECT_NE(FileText(output).find(veltar::sim::NoiseTableText()), std::string::npos);
+    EXPECT_EQ(SimProgram({"--no-such-option"}, {false, {}, errors.string()}).Wait(), 2);
+    EXPECT_NE(FileText(errors).find("unknown option: --no-such-option"), std::string::npos);
+
+    // A bad number stops the program before it publishes anything, with one
+    // line naming the option and what it allows.
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string line;
+    };
+    const Case cases[] = {
+        {{"--voltage", "1=nan"},
+            "veltar-sim: --voltage 1=nan: needs CH=VOLTS with CH 1 or 2 and VOLTS from -5 to 5, "
+            "or CH=drift\n"},
+        {{"--temperature=inf"},
+            "veltar-sim: --temperature inf: needs degrees Celsius from -55 to 125, or drift\n"},
+        {{"--turnaround", "1e300"},
+            "veltar-sim: --turnaround 1e300: needs milliseconds from 0 to 60000\n"},
+        {{"--noise", "2=-1"},
+            "veltar-sim: --noise 2=-1: needs CH=MICROVOLTS with CH 1 or 2 and MICROVOLTS from 0 "
+            "to 10000, or CH=table\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--port", "COM4"});
+        EXPECT_EQ(SimProgram(arguments, {false, {}, errors.string()}).Wait(), 2);
+        EXPECT_EQ(FileText(errors), c.line);
+        EXPECT_FALSE(std::filesystem::exists(home.PortDirectory() / "COM4"));
+    }
+}
+
+TEST(SimProgramTest, QuitOnStandardInputEndsItLikeASignal)
+{
+    if (!veltar::sim::PseudoTerminalAvailable())
+        GTEST_SKIP() << "no pseudo-terminal can be had here";
+    veltar::testing::TempConfigHome home;
+    const auto entry = home.PortDirectory() / "COM4";
+    const auto errors = home.Path() / "err.txt";
+    SimProgram program({"--port", "COM4", "--voltage", "1=0.5"}, {true, {}, errors.string()});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(entry); }));
+    // A refused runtime word is said and leaves the program running.
+    program.Type("voltage 1=inf");
+    program.Type("turnaround nan");
+    ASSERT_TRUE(WaitFor([&] { return FileText(errors).find("turnaround") != std::string::npos; }));
+    EXPECT_EQ(FileText(errors),
+        "veltar-sim: voltage 1=inf: needs CH=VOLTS with CH 1 or 2 and VOLTS from -5 to 5, or "
+        "CH=drift\n"
+        "veltar-sim: turnaround nan: needs milliseconds from 0 to 60000\n");
+    EXPECT_TRUE(program.Running());
+
+    program.Type("quit");
+    ASSERT_TRUE(WaitFor([&] { return !program.Running(); })) << "quit did not end the program";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(entry)));
+}
+
+TEST(SimProgramTest, PrintsItsSeedAndConvertsWithNoise)
+{
+    if (!veltar::sim::PseudoTerminalAvailable())
+        GTEST_SKIP() << "no pseudo-terminal can be had here";
+    veltar::testing::TempConfigHome home;
+    const auto entry = home.PortDirectory() / "COM4";
+    const auto output = home.Path() / "out.txt";
+    {
+        SimProgram program({"--port", "COM4", "--seed", "12345"}, {false, output.string(), {}});
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(entry); }));
+        program.Signal(SIGTERM);
+        EXPECT_EQ(program.Wait(), 0);
+        EXPECT_EQ(FileText(output).rfind("veltar-sim: seed 12345 ", 0), 0U) << FileText(output);
+    }
+    // Without --seed one is drawn, and said so that the run can be repeated.
+    SimProgram program({"--port", "COM4", "--voltage", "1=0.5"}, {false, output.string(), {}});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(entry); }));
+    EXPECT_TRUE(WaitFor([&] { return FileText(output).find(" -> /dev/") != std::string::npos; }));
+    EXPECT_EQ(FileText(output).rfind("veltar-sim: seed ", 0), 0U) << FileText(output);
+    // The program converts with noise: at 15 Hz, 2.5 V and gain 1 codes
+    // near 0x19999A but not all on it.
+    RawClient client(std::filesystem::canonical(entry).string());
+    std::set<std::uint32_t> codes;
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(70ms);
+        client.Request(6);
+        const auto reply = client.Reply(1000ms);
+        ASSERT_TRUE(reply);
+        const std::uint32_t code = reply->payload[1] | reply->payload[2] << 8U
+            | std::uint32_t {reply->payload[3]} << 16U;
+        EXPECT_NEAR(static_cast<double>(code), 0x19999A, 100.0);
+        codes.insert(code);
+    }
+    EXPECT_GT(codes.size(), 1U);
 }
 
 } // namespace

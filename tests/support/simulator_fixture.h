@@ -20,6 +20,12 @@
 //       EXPECT_EQ(simulator().Log().back(), "cmd=6 len=0 data=");
 //       CloseCOM();
 //   }
+// The simulator starts exact: no noise, and every channel read converts the
+// input at that instant, so a test can expect the code of the voltage it set.
+// A test of the converter's behaviour calls simulator().BehaveAsConverter()
+// (conversions at the output rate, typical noise), and SetTimeSource to
+// advance time by hand.
+//
 // A fixture that overrides SetUp calls SimulatorFixture::SetUp() first and
 // returns when IsSkipped(). Close any port your test opened before it ends:
 // the port directory is removed in TearDown.

@@ -1,0 +1,148 @@
+// veltar-log against veltar-sim at 19200-baud pacing: how well the recorder
+// keeps the asked rate at 70 ms (the converter's fastest output rate, 15 Hz)
+// and at the wire limit (26 ms with the thermometer), and what it costs.
+// Both programs run as child processes; the recorder's processor time comes
+// from the system's account of its child.
+//
+//   bench_veltar_log [--seconds N]     N seconds per run (default 60)
+//
+// Prints per interval: rows per second as a ratio to the asked rate, the
+// median and 99th percentile of the interval between rows' elapsed_s,
+// overruns (from the sidecar), and the recorder's CPU as % of one core.
+#include "simulator_fixture.h"
+#include "temporary_folder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr const char *Port = "COM224"; // far above any /dev/ttyS device
+
+pid_t Spawn(const std::vector<std::string> &arguments, const std::string &quietOut)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!quietOut.empty() && std::freopen(quietOut.c_str(), "w", stdout) == nullptr)
+            _exit(126);
+        std::vector<char *> argv;
+        for (const std::string &argument : arguments)
+            argv.push_back(const_cast<char *>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+double Percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    return values[index];
+}
+
+struct Result
+{
+    std::size_t rows = 0;
+    double rateRatio = 0;
+    double medianMs = 0;
+    double p99Ms = 0;
+    long long overruns = 0;
+    double cpuPercent = 0;
+};
+
+Result Record(const std::filesystem::path &folder, int intervalMs, int seconds)
+{
+    const auto csv = folder / ("run-" + std::to_string(intervalMs) + "ms.csv");
+    const auto start = Clock::now();
+    const pid_t recorder = Spawn({VELTAR_LOG_PATH, "--port", Port, "--output", csv.string(),
+                                     "--interval", std::to_string(intervalMs) + "ms", "--duration",
+                                     std::to_string(seconds) + "s", "--quiet"},
+        {});
+    int status = 0;
+    rusage usage {};
+    wait4(recorder, &status, 0, &usage);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+
+    Result result;
+    result.cpuPercent = 100 * cpu / wall;
+    std::ifstream rows(csv);
+    std::string line;
+    std::getline(rows, line); // the header
+    std::vector<double> elapsed;
+    while (std::getline(rows, line)) {
+        const auto first = line.find(',');
+        elapsed.push_back(std::stod(line.substr(first + 1)));
+    }
+    result.rows = elapsed.size();
+    std::vector<double> gaps;
+    for (std::size_t i = 1; i < elapsed.size(); ++i)
+        gaps.push_back(1000 * (elapsed[i] - elapsed[i - 1]));
+    if (elapsed.size() > 1) {
+        const double rate
+            = static_cast<double>(elapsed.size() - 1) / (elapsed.back() - elapsed.front());
+        result.rateRatio = rate * intervalMs / 1000.0;
+    }
+    result.medianMs = Percentile(gaps, 0.5);
+    result.p99Ms = Percentile(gaps, 0.99);
+    std::ifstream sidecar(csv.parent_path() / (csv.stem().string() + ".json"));
+    while (std::getline(sidecar, line)) {
+        const auto at = line.find("\"overruns\": ");
+        if (at != std::string::npos)
+            result.overruns = std::stoll(line.substr(at + 12));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "veltar-log ended with status %d\n", status);
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    int seconds = 60;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--seconds")
+            seconds = std::max(2, std::atoi(argv[i + 1]));
+    }
+    veltar::testing::TempConfigHome configHome;
+    TemporaryFolder folder;
+    const pid_t simulator = Spawn({VELTAR_SIM_PATH, "--port", Port, "--pacing"}, "/dev/null");
+    const auto entry = configHome.PortDirectory() / Port;
+    for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    std::printf("veltar-log against veltar-sim (19200-baud pacing), thermometer on, %d s per run\n",
+        seconds);
+    std::printf("%-10s %6s %12s %12s %12s %9s %9s\n", "interval", "rows", "rate ratio", "median ms",
+        "p99 ms", "overruns", "CPU %");
+    for (const int interval : {70, 26}) {
+        const Result r = Record(folder.Path(), interval, seconds);
+        std::printf("%-10s %6zu %12.4f %12.2f %12.2f %9lld %9.2f\n",
+            (std::to_string(interval) + " ms").c_str(), r.rows, r.rateRatio, r.medianMs, r.p99Ms,
+            r.overruns, r.cpuPercent);
+        std::fflush(stdout);
+    }
+    std::printf(
+        "targets: rate ratio >= 0.99 at 70 ms and >= 0.97 at 26 ms; CPU <= 3 %% at 70 ms\n");
+    kill(simulator, SIGTERM);
+    waitpid(simulator, nullptr, 0);
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "device_config.h"
+#include "duration_text.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veltar::recorder {
+
+using namespace std::chrono_literals;
+
+// The wire time of one poll tick at 19200 baud, rounded up to the
+// millisecond: the shortest interval the recorder accepts.
+inline constexpr Duration MinIntervalWithThermometer = 26ms;
+inline constexpr Duration MinIntervalWithoutThermometer = 17ms;
+
+// Everything veltar-log was asked to do, with the settings file already read
+// and the options laid over it.
+struct RecorderOptions
+{
+    std::string port;
+    std::optional<std::string> output; // none: rows to standard output
+    bool append = false;
+    bool force = false;
+    Duration interval = 500ms;
+    std::optional<Duration> duration;
+    std::optional<long long> samples;
+    std::optional<Duration> connectTimeout;
+    DeviceConfig config; // the record written to the unit
+    bool thermometer = true;
+    std::optional<std::string> settingsFile;
+    std::optional<std::string> plotFile;
+    bool stats = false;
+    bool quiet = false;
+    bool help = false;
+    bool version = false;
+};
+
+// What reading the command line came to.
+struct ParseResult
+{
+    bool ok = false;
+    std::string error; // one line naming the option and what is allowed
+    // Readings will repeat: the interval is shorter than the conversion
+    // period of the chosen output rate. Empty otherwise.
+    std::string warning;
+};
+
+// Reads the arguments (without the program name) into `options`. Options
+// are "--name value" or "--name=value"; a later one wins over an earlier.
+// The settings file, when given, is read first and the options laid over it.
+ParseResult ParseRecorderOptions(
+    const std::vector<std::string> &arguments, RecorderOptions &options);
+
+// The text of --help: every option with its values and default.
+std::string RecorderUsage();
+
+// The minimum interval for a thermometer choice, and the conversion period
+// of a mode byte's output rate.
+Duration MinimumInterval(bool thermometer);
+Duration ConversionPeriod(std::uint8_t mode);
+
+} // namespace veltar::recorder

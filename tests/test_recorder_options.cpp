@@ -1,0 +1,185 @@
+// veltar-log's command line: durations, the configuration built from the
+// settings file and the options, and one clear line for every bad option.
+#include "recorder_options.h"
+#include "temporary_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltar::recorder {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+TEST(RecorderDuration, UnitsAndFractionsReadExactly)
+{
+    EXPECT_EQ(ParseDuration("500ms"), Duration(500ms));
+    EXPECT_EQ(ParseDuration("0.1s"), Duration(100ms));
+    EXPECT_EQ(ParseDuration("2min"), Duration(120s));
+    EXPECT_EQ(ParseDuration("1.5h"), Duration(5400s));
+    EXPECT_EQ(ParseDuration("26ms"), Duration(26ms));
+    EXPECT_EQ(ParseDuration("0.5ms"), Duration(500us));
+    for (const char *bad : {"", "500", "ms", "0s", "-1s", "1.2.3s", "1 s", "1sec", "5m", ".s",
+             "1e3ms", "100001h", "99999999999999999999s"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(ParseDuration(bad));
+    }
+    EXPECT_EQ(DurationText(26ms), "26ms");
+    EXPECT_EQ(DurationText(2min), "2min");
+    EXPECT_EQ(ClockText(3723s), "1:02:03");
+    EXPECT_EQ(ClockText(7s), "0:07");
+}
+
+TEST(RecorderOptions, DefaultsAreTheWindowsOwn)
+{
+    RecorderOptions options;
+    const ParseResult result = ParseRecorderOptions({"--port", "COM1"}, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(options.interval, Duration(500ms));
+    EXPECT_TRUE(options.thermometer);
+    EXPECT_EQ(options.config.Mode, 0);
+    EXPECT_EQ(options.config.Gain1, 0);
+    EXPECT_EQ(options.config.Gain2, 0);
+    EXPECT_FALSE(options.output);
+    EXPECT_TRUE(result.warning.empty());
+}
+
+TEST(RecorderOptions, EveryConfigurationOptionSetsItsBits)
+{
+    RecorderOptions options;
+    const ParseResult result = ParseRecorderOptions(
+        {"--port=COM3", "--rate", "7.5", "--gain1", "8", "--gain2=128", "--test2", "on",
+            "--polarity", "unipolar", "--range", "1.25", "--buffer", "on", "--fmod", "256"},
+        options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(options.port, "COM3");
+    EXPECT_EQ(options.config.Mode, 0x75);
+    EXPECT_EQ(options.config.Gain1, 0x03);
+    EXPECT_EQ(options.config.Gain2, 0x0F);
+}
+
+TEST(RecorderOptions, OptionsOverTheSettingsFile)
+{
+    TemporaryFolder folder;
+    const auto ini = folder / "veltar.ini";
+    TemporaryFolder::WriteBytes(
+        ini, "[General]\nUseT=0\n[Global]\nMode=$1366\nGain1=0x0D\nGain2=  7\n");
+    RecorderOptions options;
+    // Mode's low byte 0x66: 3.75 Hz, ±1.25 V, clock 256, unipolar.
+    ParseResult result = ParseRecorderOptions(
+        {"--port", "COM1", "--settings", ini.string(), "--gain1", "2", "--rate", "15"}, options);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(options.config.Mode, 0x64);
+    EXPECT_EQ(options.config.Gain1, 0x09) << "gain index replaced, test bit kept";
+    EXPECT_EQ(options.config.Gain2, 0x07);
+    EXPECT_FALSE(options.thermometer);
+
+    RecorderOptions again;
+    result = ParseRecorderOptions(
+        {"--port", "COM1", "--settings", ini.string(), "--thermometer", "on", "--test1", "off",
+            "--polarity", "bipolar", "--range", "2.5", "--fmod", "128"},
+        again);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(again.config.Mode, 0x02);
+    EXPECT_EQ(again.config.Gain1, 0x05);
+    EXPECT_TRUE(again.thermometer);
+}
+
+TEST(RecorderOptions, AnIntervalShorterThanTheConversionPeriodWarns)
+{
+    RecorderOptions options;
+    ParseResult result
+        = ParseRecorderOptions({"--port", "COM1", "--interval", "100ms", "--rate", "7.5"}, options);
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(result.warning,
+        "--interval 100ms is shorter than the conversion period at 7.5 Hz (133ms): readings will "
+        "repeat, and the noise figures will understate the noise");
+    RecorderOptions fast;
+    result = ParseRecorderOptions({"--port", "COM1", "--interval", "70ms"}, fast);
+    EXPECT_TRUE(result.warning.empty()) << result.warning;
+}
+
+struct BadCase
+{
+    Args args;
+    std::string error;
+};
+
+TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
+{
+    const BadCase cases[] = {
+        {{}, "--port is required: the port the unit is on, COM1 to COM255"},
+        {{"--port", "ttyS0"}, "--port ttyS0: a port is COM1 to COM255"},
+        {{"--port"}, "--port needs a value (--help lists them)"},
+        {{"--port", "COM1", "--bogus"}, "unknown option --bogus (--help lists them)"},
+        {{"--port", "COM1", "stray"}, "unexpected argument stray (--help lists the options)"},
+        {{"--port", "COM1", "--interval", "5"},
+            "--interval 5: give a positive number and a unit: ms, s, min or h (e.g. 500ms, 10s, "
+            "2min)"},
+        {{"--port", "COM1", "--interval", "20ms"},
+            "--interval 20ms: shorter than one tick on the wire; the minimum is 26ms with the "
+            "thermometer (17ms without)"},
+        {{"--port", "COM1", "--interval", "16ms", "--thermometer", "off"},
+            "--interval 16ms: shorter than one tick on the wire; the minimum is 17ms without the "
+            "thermometer"},
+        {{"--port", "COM1", "--duration", "forever"},
+            "--duration forever: give a positive number and a unit: ms, s, min or h (e.g. 500ms, "
+            "10s, 2min)"},
+        {{"--port", "COM1", "--samples", "0"},
+            "--samples 0: give a whole number of rows, 1 or more"},
+        {{"--port", "COM1", "--samples", "12x"},
+            "--samples 12x: give a whole number of rows, 1 or more"},
+        {{"--port", "COM1", "--rate", "10"}, "--rate 10: allowed are 3.75, 7.5 and 15 (Hz)"},
+        {{"--port", "COM1", "--gain1", "3"},
+            "--gain1 3: allowed are 1, 2, 4, 8, 16, 32, 64 and 128"},
+        {{"--port", "COM1", "--gain2", "256"},
+            "--gain2 256: allowed are 1, 2, 4, 8, 16, 32, 64 and 128"},
+        {{"--port", "COM1", "--test1", "yes"}, "--test1 yes: allowed are on and off"},
+        {{"--port", "COM1", "--polarity", "both"},
+            "--polarity both: allowed are bipolar and unipolar"},
+        {{"--port", "COM1", "--range", "5"}, "--range 5: allowed are 2.5 and 1.25 (V)"},
+        {{"--port", "COM1", "--buffer", "1"}, "--buffer 1: allowed are on and off"},
+        {{"--port", "COM1", "--fmod", "64"}, "--fmod 64: allowed are 128 and 256"},
+        {{"--port", "COM1", "--thermometer", "no"}, "--thermometer no: allowed are on and off"},
+        {{"--port", "COM1", "--plot", "chart.pdf"},
+            "--plot chart.pdf: the chart is a .svg or a .png file"},
+        {{"--port", "COM1", "--settings", "/nonexistent/veltar.ini"},
+            "--settings /nonexistent/veltar.ini: no such file"},
+        {{"--port", "COM1", "--append"},
+            "--append applies to --output FILE; without it rows go to standard output"},
+        {{"--port", "COM1", "--output", "a.csv", "--append", "--force"},
+            "--append and --force exclude each other: add rows, or replace the file"},
+        {{"--port", "COM1", "--output", "run.json"},
+            "--output run.json: the sidecar takes the .json name beside the rows; name the file "
+            ".csv"},
+        {{"--port", "COM1", "--quiet=yes"}, "--quiet takes no value"},
+    };
+    for (const BadCase &c : cases) {
+        std::string joined;
+        for (const std::string &arg : c.args)
+            joined += arg + " ";
+        SCOPED_TRACE(joined);
+        RecorderOptions options;
+        const ParseResult result = ParseRecorderOptions(c.args, options);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, c.error);
+    }
+}
+
+TEST(RecorderOptions, HelpListsEveryOption)
+{
+    const std::string usage = RecorderUsage();
+    for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
+             "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
+             "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
+             "--thermometer", "--plot", "--stats", "--quiet", "--help"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(usage.find(option), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace veltar::recorder
