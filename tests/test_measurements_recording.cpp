@@ -196,6 +196,32 @@ TEST_F(RecordingFromTheWindow, AWriteFailureKeepsTheRowsWrittenAndShowsAMessageB
     EXPECT_EQ(TemporaryFolder::ReadBytes(Csv()), before);
 }
 
+// The rows are all in the file, but the sidecar cannot be replaced at the
+// stop: the operator is told, and the file stays whole.
+TEST_F(RecordingFromTheWindow, AStopThatCannotCloseTheRecordingWholeIsTold)
+{
+    Ticks(2);
+    Start();
+    Ticks(2);
+    const std::string before = TemporaryFolder::ReadBytes(Csv());
+
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limited = old;
+    limited.rlim_cur = 64; // smaller than any sidecar
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Kept().StopRecording();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(Kept().Recording());
+    ASSERT_EQ(dialogs.errors.size(), 1U);
+    EXPECT_EQ(dialogs.errors[0].title, QStringLiteral("Запись не закрыта"));
+    EXPECT_EQ(TemporaryFolder::ReadBytes(Csv()), before);
+    EXPECT_EQ(before, ExpectedFile(Recorded()));
+}
+
 // The whole program: a recording started from the menu is closed and whole
 // when the operator closes the main window, and the [History] keys are saved.
 class RecordingAtExit : public veltar::testing::SimulatorFixture

@@ -60,7 +60,7 @@ Measurements::Measurements(
 Measurements::~Measurements()
 {
     form_.SetTickObserver(nullptr);
-    EndRecording("exit");
+    session_.reset(); // ends the recording as at exit, silently
     window_.reset();
     delete Measurements1;
     delete RecordingMark;
@@ -193,13 +193,21 @@ void Measurements::StopRecording()
     ShowRecordingState();
 }
 
+// A file that could not be closed whole (its last rows or its sidecar not
+// written) is told to the operator; the rows before stay in it.
 void Measurements::EndRecording(const std::string &reason)
 {
     if (session_ == nullptr)
         return;
     std::string error;
-    session_->Stop(reason, error);
+    const bool closed = session_->Stop(reason, error);
+    const QString path = QString::fromStdU16String(session_->Path().u16string());
     session_.reset();
+    if (!closed && reason != "error") {
+        dialogs_.ShowError(DialogParent(), QStringLiteral("Запись не закрыта"),
+            QStringLiteral("Не удаётся закрыть запись\n%1\n%2")
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
+    }
 }
 
 // The recording stops at once, with every row written so far; the operator
