@@ -257,6 +257,14 @@ TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCoun
     const double before = kept.Rows().Newest().elapsed - kept.Rows().Oldest().elapsed;
     const auto view = window.Chart->View();
     EXPECT_NEAR(view.to - view.from, before * 0.8, 1e-9);
+
+    // The same from the keyboard: End follows, an arrow moves back in time.
+    QTest::keyClick(window.Chart, Qt::Key_End);
+    EXPECT_TRUE(window.Chart->Viewport().Following());
+    EXPECT_FALSE(window.PauseBox->isChecked());
+    QTest::keyClick(window.Chart, Qt::Key_Left);
+    EXPECT_TRUE(window.PauseBox->isChecked());
+    EXPECT_LT(window.Chart->View().to, kept.Rows().Newest().elapsed);
 }
 
 // A day of ticks and more, fed as rows: the store stays at its bound, and

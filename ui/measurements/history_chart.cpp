@@ -2,6 +2,7 @@
 
 #include "row_ring.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -163,6 +164,37 @@ void HistoryChart::mouseReleaseEvent(QMouseEvent *event)
         dragging_ = false;
         unsetCursor();
     }
+}
+
+// The keyboard does what the mouse does: + and - zoom around the middle, the
+// arrows pan by a tenth of the width, End (or Home) follows again.
+void HistoryChart::keyPressEvent(QKeyEvent *event)
+{
+    const bool was = viewport_.Following();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        viewport_.ZoomAt(0.5, ZoomPerNotch, Oldest(), Newest());
+        break;
+    case Qt::Key_Minus:
+        viewport_.ZoomAt(0.5, 1 / ZoomPerNotch, Oldest(), Newest());
+        break;
+    case Qt::Key_Left:
+        viewport_.Pan(0.1, Oldest(), Newest());
+        break;
+    case Qt::Key_Right:
+        viewport_.Pan(-0.1, Oldest(), Newest());
+        break;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        viewport_.Follow();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Changed(was);
+    event->accept();
 }
 
 void HistoryChart::mouseDoubleClickEvent(QMouseEvent *event)

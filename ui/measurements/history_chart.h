@@ -13,7 +13,8 @@ class RowRing;
 
 // The live chart of the history window: the kept rows over the stretch of
 // time the viewport gives. The wheel zooms the time axis at the pointer,
-// dragging pans it, a double-click returns to following the newest rows.
+// dragging pans it, a double-click returns to following the newest rows; the
+// keys + and -, the arrows and End do the same from the keyboard.
 class HistoryChart final : public QWidget
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void Changed(bool wasFollowing);
