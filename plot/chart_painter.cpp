@@ -36,7 +36,7 @@ void ChartPainter::paint(const ChartRows &rows)
     m_painter.setFont(m_font);
     m_painter.fillRect(m_area, style::Background());
 
-    const std::vector<PanelSpec> panels = PanelsOf(m_view);
+    const std::vector<PanelSetup> panels = PanelsOf(m_view);
     m_layout = LayoutFor(m_area, *m_metrics, panels.size());
 
     const TimeSpan span = ResolveTimeSpan(rows, m_view);
@@ -80,18 +80,18 @@ std::vector<double> ChartPainter::paintTimeAxis()
     return ticks;
 }
 
-void ChartPainter::paintPanel(const PanelSpec &spec, const PanelFrame &frame,
+void ChartPainter::paintPanel(const PanelSetup &panel, const PanelFrame &frame,
     const Envelope &envelope, const std::vector<double> &timeTicks)
 {
     const QRectF &plot = frame.plot;
-    const ValueAxis axis = FitValueAxis(envelope.low, envelope.high, spec.minSpan,
-        ValueTickCount(plot.height(), m_metrics->height()), spec.kind);
+    const ValueAxis axis = FitValueAxis(envelope.low, envelope.high, panel.minSpan,
+        ValueTickCount(plot.height(), m_metrics->height()), panel.kind);
     m_painter.fillRect(plot, style::PlotBackground());
     paintGrid(plot, axis, timeTicks);
     paintValueLabels(plot, axis);
-    paintCaption(spec, frame.caption, axis);
+    paintCaption(panel, frame.caption, axis);
     if (envelope.hasData())
-        paintTrace(spec.color, plot, MakeTracePath(envelope, m_grid, plot, axis));
+        paintTrace(panel.color, plot, MakeTracePath(envelope, m_grid, plot, axis));
     else
         paintNote(plot, texts::NoData());
     m_painter.setPen(QPen(style::Frame(), 0));
@@ -127,15 +127,16 @@ void ChartPainter::paintValueLabels(const QRectF &plot, const ValueAxis &axis)
     }
 }
 
-void ChartPainter::paintCaption(const PanelSpec &spec, const QRectF &caption, const ValueAxis &axis)
+void ChartPainter::paintCaption(
+    const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis)
 {
     const QString text = axis.format.offsetText.isEmpty()
-        ? texts::AxisTitle(spec.name, axis.format.unit)
-        : texts::AxisTitleWithOffset(spec.name, axis.format.unit, axis.format.offsetText);
+        ? texts::AxisTitle(panel.name, axis.format.unit)
+        : texts::AxisTitleWithOffset(panel.name, axis.format.unit, axis.format.offsetText);
     // A swatch of the line's colour before the text.
     const double swatch = m_metrics->height() * 0.8;
     const double middle = caption.center().y();
-    m_painter.setPen(QPen(spec.color, std::max(2.0, m_metrics->height() / 7)));
+    m_painter.setPen(QPen(panel.color, std::max(2.0, m_metrics->height() / 7)));
     m_painter.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     m_painter.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);

@@ -28,11 +28,11 @@ public:
 private:
     double xOf(double seconds, const QRectF &plot) const;
     std::vector<double> paintTimeAxis();
-    void paintPanel(const PanelSpec &spec, const PanelFrame &frame, const Envelope &envelope,
+    void paintPanel(const PanelSetup &panel, const PanelFrame &frame, const Envelope &envelope,
         const std::vector<double> &timeTicks);
     void paintGrid(const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks);
     void paintValueLabels(const QRectF &plot, const ValueAxis &axis);
-    void paintCaption(const PanelSpec &spec, const QRectF &caption, const ValueAxis &axis);
+    void paintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
     void paintTrace(const QColor &color, const QRectF &plot, const TracePath &path);
     void paintNote(const QRectF &plot, const QString &text);
     void paintTitle();

@@ -16,9 +16,9 @@ constexpr double MinCelsiusSpan = 0.2;
 
 } // namespace
 
-std::vector<PanelSpec> PanelsOf(const ChartView &view)
+std::vector<PanelSetup> PanelsOf(const ChartView &view)
 {
-    std::vector<PanelSpec> panels = {
+    std::vector<PanelSetup> panels = {
         {Quantity::Channel1, texts::Channel1(), style::Channel1(), AxisKind::Volts, MinVoltsSpan},
         {Quantity::Channel2, texts::Channel2(), style::Channel2(), AxisKind::Volts, MinVoltsSpan},
     };

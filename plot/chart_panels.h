@@ -18,7 +18,7 @@ namespace veltar::plot {
 
 struct ChartView;
 
-struct PanelSpec
+struct PanelSetup
 {
     Quantity quantity;
     QString name; // the caption's quantity ("Канал 1")
@@ -29,7 +29,7 @@ struct PanelSpec
 
 // The panels of a view, top to bottom: both channels, then the temperature
 // when the view shows it.
-std::vector<PanelSpec> PanelsOf(const ChartView &view);
+std::vector<PanelSetup> PanelsOf(const ChartView &view);
 
 // The chart's font: base's family at a pixel size that suits the area.
 QFont ChartFont(const QFont &base, const QRectF &area);

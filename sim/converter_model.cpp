@@ -7,6 +7,10 @@ namespace veltar::sim {
 
 std::uint32_t ChannelCode(std::uint8_t mode, std::uint8_t gainByte, double volts)
 {
+    // No input reads as NaN; should one arrive, it converts as 0 V rather
+    // than reaching an integer cast.
+    if (std::isnan(volts))
+        volts = 0.0;
     const double gain = static_cast<double>(1U << (gainByte & 7U));
     const double range = (mode & 0x04U) != 0 ? 1.25 : 2.5;
     const double fullScale = range / gain;

@@ -14,3 +14,15 @@ add_executable(test_sim_converter test_sim_converter.cpp)
 target_link_libraries(test_sim_converter PRIVATE veltar_sim_core GTest::gtest_main)
 veltar_warnings(test_sim_converter)
 gtest_discover_tests(test_sim_converter DISCOVERY_TIMEOUT 60)
+
+# The simulator's noise found by the noise figures of a recording, through the
+# poll cycle and libwsp32.
+if(TARGET veltar_record)
+    add_executable(test_simulated_noise_figures test_simulated_noise_figures.cpp
+                                                link_test_main.cpp)
+    target_link_libraries(test_simulated_noise_figures PRIVATE veltar_test_support veltar_record
+                                                               veltar_link_wsp32 veltar_sim_core
+                                                               Qt6::Core)
+    veltar_warnings(test_simulated_noise_figures)
+    gtest_discover_tests(test_simulated_noise_figures DISCOVERY_TIMEOUT 60)
+endif()

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <poll.h>
 #include <set>
@@ -51,6 +52,8 @@ TEST(ConverterModel, CodesFollowPolarityRangeAndGain)
         double volts;
         std::uint32_t code;
     };
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
         {0x40, 0, 0.0, 0x000000}, {0x40, 0, 1.25, 0x800000}, // unipolar: half scale
         {0x40, 0, 2.5, 0xFFFFFF}, {0x40, 0, 3.0, 0xFFFFFF}, // clamped above
@@ -62,6 +65,8 @@ TEST(ConverterModel, CodesFollowPolarityRangeAndGain)
         {0x00, 0, -3.0 / 16777215, 0xFFFFFF}, // one step below 0
         {0x04, 0, 1.25, 0x7FFFFF}, {0x00, 7, -1.0, 0x800000}, {0x00, 0x0F, 0.01, 0x418937},
         {0x00, 0x07, 0.01, 0x418937}, // test bit ignored
+        {0x00, 0, inf, 0x7FFFFF}, {0x40, 0, -inf, 0x000000}, // clamped
+        {0x00, 0, nan, 0x000000}, // as 0 V
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(::testing::Message()
