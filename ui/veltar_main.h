@@ -45,6 +45,8 @@ public:
 
     // The About box that "&О программе..." shows; created after the window.
     void SetAboutBox(TFormAbout *about) { aboutBox_ = about; }
+    // Told after every tick of the poll cycle what it did; null for none.
+    void SetTickObserver(veltar::TickObserver *observer) { pollCycle_.SetObserver(observer); }
 
     // Run once after the event loop has ended and the window is hidden: the
     // configuration is rebuilt from the controls and written to the unit, then

@@ -2,6 +2,8 @@
 
 #include "About.h"
 #include "app_icon.h"
+#include "measurements.h"
+#include "operator_dialogs.h"
 #include "qt_translations.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
@@ -36,7 +38,8 @@ QString SettingsNotWrittenText(const QString &path)
 }
 
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
-    const veltar::SettingsLocation &settings, const ErrorBox &errorBox)
+    const veltar::SettingsLocation &settings, const ErrorBox &errorBox,
+    veltar::OperatorDialogs *dialogs)
 {
     // The application title is the main window's caption and the error box's
     // title. It is not set as Qt's display name, which the window system would
@@ -50,18 +53,27 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     auto about = std::make_unique<TFormAbout>(form.get());
     about->setFont(WindowFont()); // a dialog does not inherit its parent's font
     form->SetAboutBox(about.get());
+    // The history window and recording, beside the main window.
+    veltar::ModalDialogs modalDialogs;
+    auto measurements = std::make_unique<veltar::Measurements>(
+        *form, settings, dialogs != nullptr ? *dialogs : modalDialogs);
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
     form->show();
+    measurements->RestoreWindow();
     QApplication::exec();
 
-    // Shutdown: the About box goes first, then the main window is hidden,
-    // the configuration is written to the unit and the settings are saved.
-    // The port is left open: it goes with the process.
+    // Shutdown: a recording ends and the history window closes; the About box
+    // goes, then the main window is hidden, the configuration is written to
+    // the unit and the settings are saved, the history window's after the
+    // main window's. The port is left open: it goes with the process.
+    measurements->Finish();
     form->SetAboutBox(nullptr);
     about.reset();
     form->hide();
-    const bool saved = form->FormDestroy();
+    bool saved = form->FormDestroy();
+    saved = saved && measurements->SaveSettings();
     const QString path = QString::fromStdU16String(form->SettingsPath().u16string());
+    measurements.reset();
     form.reset();
     if (!saved)
         errorBox(ApplicationTitle(), SettingsNotWrittenText(path));

@@ -9,6 +9,10 @@
 
 class QApplication;
 
+namespace veltar {
+class OperatorDialogs;
+}
+
 // Shows the one dialog of the program: an error box with a stop icon, the
 // given title and text, and an OK button, returning when it is closed.
 using ErrorBox = std::function<void(const QString &title, const QString &text)>;
@@ -23,6 +27,10 @@ QString SettingsNotWrittenText(const QString &path);
 // (which loads the settings and shows them), the hidden About box, the event
 // loop until the main window is closed, then the final configuration write
 // and the saving of the settings, with `errorBox` when the file could not be
-// written. Returns the exit code, 0 whatever happened.
+// written. Beside the main window, the history window and recording ask the
+// operator through `dialogs` (null: the platform's modal dialogs); a
+// recording still running ends before the settings are saved. Returns the
+// exit code, 0 whatever happened.
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
-    const veltar::SettingsLocation &settings, const ErrorBox &errorBox = ShowErrorBox);
+    const veltar::SettingsLocation &settings, const ErrorBox &errorBox = ShowErrorBox,
+    veltar::OperatorDialogs *dialogs = nullptr);

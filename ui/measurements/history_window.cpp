@@ -1,0 +1,395 @@
+#include "history_window.h"
+
+#include "code_histogram.h"
+#include "csv_format.h"
+#include "history_chart.h"
+#include "noise_figures.h"
+#include "noise_table.h"
+#include "operator_dialogs.h"
+#include "recent_readings.h"
+#include "row_ring.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <optional>
+
+namespace veltar {
+
+namespace {
+
+const HistorySpan SpanItems[] = {
+    HistorySpan::OneMinute,
+    HistorySpan::TenMinutes,
+    HistorySpan::OneHour,
+    HistorySpan::Everything,
+};
+
+QString DocumentsFile(const QString &stem, const QString &extension)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(stem, stamp, extension));
+}
+
+QString Volts(const record::ChannelValue &value)
+{
+    if (!value.present)
+        return QStringLiteral("нет");
+    const QString code = QStringLiteral("код 0x")
+        + QStringLiteral("%1").arg(static_cast<unsigned>(value.code), 6, 16, QChar(u'0')).toUpper();
+    if (value.fullScale)
+        return QStringLiteral("за шкалой, ") + code;
+    return QLocale::system().toString(value.volts, 'f', 6) + QStringLiteral(" В, ") + code;
+}
+
+} // namespace
+
+HistoryWindow::HistoryWindow(
+    const RowRing &rows, RecentReadings &readings, OperatorDialogs &dialogs, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , rows_(rows)
+    , readings_(readings)
+    , dialogs_(dialogs)
+{
+    setObjectName(QStringLiteral("HistoryWindow"));
+    setWindowTitle(QStringLiteral("График и статистика"));
+    setAccessibleName(windowTitle());
+    Chart = new HistoryChart(rows_, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(BuildTopRow());
+    layout->addWidget(Chart, 3);
+    layout->addWidget(BuildFiguresRow(), 2);
+    layout->addWidget(BuildBottomRow());
+    connect(Chart, &HistoryChart::FollowingChanged, this,
+        [this](bool following) { PauseBox->setChecked(!following); });
+    Apply(HistorySettings {});
+    resize(1000, 760);
+    Refresh();
+}
+
+HistoryWindow::~HistoryWindow() = default;
+
+QWidget *HistoryWindow::BuildTopRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *spanLabel = new QLabel(QStringLiteral("&Интервал:"), row);
+    SpanList = new QComboBox(row);
+    SpanList->setObjectName(QStringLiteral("SpanList"));
+    SpanList->setAccessibleName(QStringLiteral("Интервал"));
+    SpanList->addItems({QStringLiteral("1 мин"), QStringLiteral("10 мин"), QStringLiteral("1 ч"),
+        QStringLiteral("Всё")});
+    spanLabel->setBuddy(SpanList);
+    PauseBox = new QCheckBox(QStringLiteral("&Пауза"), row);
+    PauseBox->setObjectName(QStringLiteral("PauseBox"));
+    PauseBox->setAccessibleName(QStringLiteral("Пауза"));
+    RowsLabel = new QLabel(row);
+    RowsLabel->setTextFormat(Qt::PlainText);
+    RowsLabel->setObjectName(QStringLiteral("RowsLabel"));
+    RowsLabel->setAccessibleName(QStringLiteral("Строк в памяти"));
+    SaveImageButton = new QPushButton(QStringLiteral("Сохранить изо&бражение..."), row);
+    SaveImageButton->setObjectName(QStringLiteral("SaveImageButton"));
+    SaveImageButton->setAccessibleName(QStringLiteral("Сохранить изображение"));
+    ExportButton = new QPushButton(QStringLiteral("&Экспорт CSV..."), row);
+    ExportButton->setObjectName(QStringLiteral("ExportButton"));
+    ExportButton->setAccessibleName(QStringLiteral("Экспорт CSV"));
+    layout->addWidget(spanLabel);
+    layout->addWidget(SpanList);
+    layout->addWidget(PauseBox);
+    layout->addWidget(RowsLabel, 1);
+    layout->addWidget(SaveImageButton);
+    layout->addWidget(ExportButton);
+
+    connect(SpanList, &QComboBox::activated, this, &HistoryWindow::SpanChosen);
+    connect(PauseBox, &QCheckBox::clicked, this, [this](bool paused) {
+        if (paused)
+            Chart->Pause();
+        else
+            Chart->Follow();
+        UpdateRowsLabel();
+    });
+    connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
+    connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
+    return row;
+}
+
+QWidget *HistoryWindow::BuildFiguresRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto *left = new QVBoxLayout;
+    auto *samplesRow = new QHBoxLayout;
+    auto *samplesLabel = new QLabel(QStringLiteral("&Число отсчётов:"), row);
+    SamplesList = new QComboBox(row);
+    SamplesList->setObjectName(QStringLiteral("SamplesList"));
+    SamplesList->setAccessibleName(QStringLiteral("Число отсчётов для характеристик"));
+    for (const std::size_t n : HistorySampleChoices)
+        SamplesList->addItem(QString::number(n));
+    samplesLabel->setBuddy(SamplesList);
+    ResetButton = new QPushButton(QStringLiteral("&Сбросить"), row);
+    ResetButton->setObjectName(QStringLiteral("ResetButton"));
+    ResetButton->setAccessibleName(QStringLiteral("Сбросить"));
+    samplesRow->addWidget(samplesLabel);
+    samplesRow->addWidget(SamplesList);
+    samplesRow->addWidget(ResetButton);
+    samplesRow->addStretch(1);
+    SetNote = new QLabel(row);
+    SetNote->setObjectName(QStringLiteral("SetNote"));
+    SetNote->setAccessibleName(QStringLiteral("Состояние наборов"));
+    SetNote->setWordWrap(true);
+    Figures = new NoiseTable(row);
+    left->addLayout(samplesRow);
+    left->addWidget(Figures);
+    left->addWidget(SetNote);
+    left->addStretch(1);
+
+    Histogram1 = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 1"), row);
+    Histogram1->setObjectName(QStringLiteral("Histogram1"));
+    Histogram2 = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 2"), row);
+    Histogram2->setObjectName(QStringLiteral("Histogram2"));
+    layout->addLayout(left);
+    layout->addWidget(Histogram1, 1);
+    layout->addWidget(Histogram2, 1);
+
+    connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);
+    connect(ResetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClicked);
+    return row;
+}
+
+QWidget *HistoryWindow::BuildBottomRow()
+{
+    RecordingLabel = new QLabel(this);
+    RecordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
+    RecordingLabel->setAccessibleName(QStringLiteral("Запись"));
+    RecordingLabel->setTextFormat(Qt::PlainText);
+    RecordingLabel->hide();
+    return RecordingLabel;
+}
+
+void HistoryWindow::RowAdded(bool restarted)
+{
+    if (restarted) {
+        SetNote->setText(
+            QStringLiteral("Конфигурация изменилась: характеристики и гистограммы начаты заново."));
+    }
+    Chart->update();
+    UpdateFigures();
+    UpdateRowsLabel();
+    UpdateChartDescription();
+}
+
+void HistoryWindow::Refresh()
+{
+    Chart->update();
+    UpdateFigures();
+    UpdateRowsLabel();
+    UpdateChartDescription();
+}
+
+void HistoryWindow::SetTitle(const QString &title)
+{
+    Chart->SetTitle(title);
+}
+
+void HistoryWindow::SetShowTemperature(bool show)
+{
+    Chart->SetShowTemperature(show);
+}
+
+void HistoryWindow::ShowRecording(const QString &path, long long rows, std::chrono::seconds elapsed)
+{
+    const long long s = elapsed.count();
+    RecordingLabel->setText(QStringLiteral("Запись: %1 — строк: %2, время %3:%4:%5")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(rows)
+                                .arg(s / 3600)
+                                .arg(s / 60 % 60, 2, 10, QChar(u'0'))
+                                .arg(s % 60, 2, 10, QChar(u'0')));
+    RecordingLabel->show();
+}
+
+void HistoryWindow::HideRecording()
+{
+    RecordingLabel->hide();
+    RecordingLabel->clear();
+}
+
+void HistoryWindow::Apply(const HistorySettings &settings)
+{
+    if (!settings.geometry.isNull()) {
+        move(settings.geometry.topLeft());
+        resize(settings.geometry.size());
+    }
+    const auto span = std::find(std::begin(SpanItems), std::end(SpanItems), settings.span);
+    const int spanIndex = span == std::end(SpanItems)
+        ? 1
+        : static_cast<int>(std::distance(std::begin(SpanItems), span));
+    SpanList->setCurrentIndex(spanIndex);
+    Chart->SetSpan(SpanSeconds(SpanItems[spanIndex]));
+    const int samplesIndex = SamplesList->findText(QString::number(settings.samples));
+    SamplesList->setCurrentIndex(samplesIndex < 0 ? 1 : samplesIndex);
+    readings_.SetSamples(SamplesList->currentText().toULongLong());
+    Refresh();
+}
+
+HistorySettings HistoryWindow::Settings() const
+{
+    HistorySettings settings;
+    settings.geometry = QRect(pos(), size());
+    settings.span = SpanItems[std::max(0, SpanList->currentIndex())];
+    settings.samples = SamplesList->currentText().toULongLong();
+    settings.open = isVisible();
+    return settings;
+}
+
+void HistoryWindow::SpanChosen(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(SpanItems)))
+        return;
+    Chart->SetSpan(SpanSeconds(SpanItems[index]));
+    UpdateRowsLabel();
+}
+
+void HistoryWindow::SamplesChosen(int index)
+{
+    if (index < 0)
+        return;
+    readings_.SetSamples(SamplesList->itemText(index).toULongLong());
+    UpdateFigures();
+}
+
+void HistoryWindow::ResetClicked()
+{
+    readings_.Reset();
+    SetNote->setText(QStringLiteral("Наборы начаты заново."));
+    UpdateFigures();
+}
+
+void HistoryWindow::UpdateFigures()
+{
+    Figures->Show(
+        readings_.Figures(1), readings_.Figures(2), readings_.Temperature(), readings_.Samples());
+    CodeHistogram *const histograms[] = {Histogram1, Histogram2};
+    for (int channel = 1; channel <= 2; ++channel) {
+        std::vector<std::int32_t> codes = readings_.Codes(channel);
+        const std::uint8_t mode
+            = readings_.Key(channel).value_or(record::ChannelSetKey {}).scaleMode;
+        for (std::int32_t &code : codes)
+            code = record::SignedCode(code, mode);
+        histograms[channel - 1]->SetCodes(std::move(codes));
+    }
+}
+
+void HistoryWindow::UpdateRowsLabel()
+{
+    QString text = QStringLiteral("Строк в памяти: %1").arg(rows_.Size());
+    if (!Chart->Viewport().Following())
+        text += QStringLiteral(" (пауза: новые строки не показаны, но сохраняются)");
+    RowsLabel->setText(text);
+}
+
+void HistoryWindow::UpdateChartDescription()
+{
+    if (rows_.Empty()) {
+        Chart->setAccessibleDescription(QStringLiteral("Нет данных"));
+        return;
+    }
+    const record::TickRow &row = rows_.Newest();
+    QString text = QStringLiteral("Последние значения: канал 1: %1; канал 2: %2")
+                       .arg(Volts(row.channel1), Volts(row.channel2));
+    if (row.hasTemperature) {
+        text += QStringLiteral("; температура %1 °C")
+                    .arg(QLocale::system().toString(static_cast<double>(row.temperature), 'f', 1));
+    }
+    if (!row.message.empty())
+        text += QStringLiteral("; ") + QString::fromStdString(row.message);
+    Chart->setAccessibleDescription(text);
+}
+
+std::optional<QString> HistoryWindow::AskTarget(
+    const QString &title, const QString &suggested, const QString &filter)
+{
+    const std::optional<QString> path = dialogs_.AskSaveFile(this, title, suggested, filter);
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo::exists(*path) && !dialogs_.ConfirmReplace(this, *path))
+        return std::nullopt;
+    return path;
+}
+
+void HistoryWindow::SaveImage()
+{
+    const std::optional<QString> chosen = AskTarget(QStringLiteral("Сохранить изображение"),
+        DocumentsFile(QStringLiteral("veltar-chart"), QStringLiteral("png")),
+        QStringLiteral("Изображение PNG (*.png);;Рисунок SVG (*.svg)"));
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
+        path += QStringLiteral(".png");
+    QString error;
+    if (!plot::SaveChart(path, Chart->size(), rows_.Runs(), Chart->View(), &error)) {
+        dialogs_.ShowError(this, QStringLiteral("Изображение не сохранено"),
+            QStringLiteral("Не удаётся сохранить изображение\n%1\n%2")
+                .arg(QDir::toNativeSeparators(path), error));
+    }
+}
+
+// The rows kept in memory, in the recording format, elapsed counted from the
+// first of them. Written to a temporary file and renamed, so a failure
+// leaves no half file under the chosen name.
+void HistoryWindow::ExportCsv()
+{
+    const std::optional<QString> chosen = AskTarget(QStringLiteral("Экспорт CSV"),
+        DocumentsFile(QStringLiteral("veltar"), QStringLiteral("csv")),
+        QStringLiteral("Таблица CSV (*.csv)"));
+    if (!chosen)
+        return;
+    QSaveFile file(*chosen);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        std::string text(record::CsvHeader);
+        text += '\n';
+        const plot::ChartRows runs = rows_.Runs();
+        const double origin = runs.empty() ? 0 : runs[0].elapsed;
+        for (const auto &run : {runs.first, runs.second}) {
+            for (record::TickRow row : run) {
+                row.elapsed = row.elapsed - origin;
+                text += record::CsvLine(row);
+                if (text.size() > (1U << 20U)) {
+                    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) >= 0;
+                    text.clear();
+                }
+            }
+        }
+        ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) >= 0;
+        ok = ok && file.commit();
+    }
+    if (!ok) {
+        dialogs_.ShowError(this, QStringLiteral("Экспорт не выполнен"),
+            QStringLiteral("Не удаётся записать файл\n%1\n%2")
+                .arg(QDir::toNativeSeparators(*chosen), file.errorString()));
+    }
+}
+
+} // namespace veltar
