@@ -37,8 +37,11 @@ Bytes Join(std::initializer_list<Bytes> parts)
 // A frame that claims `len` payload bytes, with a CRC that matches them.
 Bytes ClaimingLength(std::uint8_t len)
 {
-    Bytes frame = {wsp32::kReplyStart, 0, 6, len};
-    frame.resize(4 + std::size_t {len}, 0x11);
+    Bytes frame(4 + std::size_t {len}, 0x11);
+    frame[0] = wsp32::kReplyStart;
+    frame[1] = 0;
+    frame[2] = 6;
+    frame[3] = len;
     const std::uint16_t crc = wsp32::Crc16Modbus({frame.data() + 1, frame.size() - 1});
     frame.push_back(static_cast<std::uint8_t>(crc & 0xFF));
     frame.push_back(static_cast<std::uint8_t>(crc >> 8));

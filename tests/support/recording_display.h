@@ -19,7 +19,7 @@ public:
     RecordingDisplay()
     {
         for (const Cell cell : {Cell::Temp, Cell::ADC1, Cell::Code1, Cell::ADC2, Cell::Code2})
-            cells[cell] = "0"; // the window's start-up texts
+            cells.emplace(cell, "0"); // the window's start-up texts
     }
 
     static std::string CellName(Cell cell)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 namespace veltar {
 
@@ -60,17 +61,19 @@ HistorySettings LoadHistorySettings(const std::filesystem::path &iniPath)
 
 bool SaveHistorySettings(const std::filesystem::path &iniPath, const HistorySettings &settings)
 {
-    IniFile file(iniPath);
-    bool ok = true;
+    // All the window's keys in one replacement of the file, as the main
+    // window's own save does: the section is either all new or all old.
+    std::vector<IniEntry> entries;
     if (!settings.geometry.isNull()) {
-        ok = file.WriteInteger(Section, "Left", settings.geometry.x())
-            && file.WriteInteger(Section, "Top", settings.geometry.y())
-            && file.WriteInteger(Section, "Width", settings.geometry.width())
-            && file.WriteInteger(Section, "Height", settings.geometry.height());
+        entries.push_back(IniEntry::Integer(Section, "Left", settings.geometry.x()));
+        entries.push_back(IniEntry::Integer(Section, "Top", settings.geometry.y()));
+        entries.push_back(IniEntry::Integer(Section, "Width", settings.geometry.width()));
+        entries.push_back(IniEntry::Integer(Section, "Height", settings.geometry.height()));
     }
-    return ok && file.WriteInteger(Section, "Span", static_cast<int>(settings.span))
-        && file.WriteInteger(Section, "Samples", static_cast<int>(settings.samples))
-        && file.WriteBool(Section, "Open", settings.open);
+    entries.push_back(IniEntry::Integer(Section, "Span", static_cast<int>(settings.span)));
+    entries.push_back(IniEntry::Integer(Section, "Samples", static_cast<int>(settings.samples)));
+    entries.push_back(IniEntry::Bool(Section, "Open", settings.open));
+    return IniFile(iniPath).WriteEntries(entries);
 }
 
 } // namespace veltar
