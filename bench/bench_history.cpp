@@ -12,6 +12,7 @@
 #include "measurements.h"
 #include "row_ring.h"
 #include "simulator_fixture.h"
+#include "simulator_process.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
 #include "wsp32_frame_library.h"
@@ -58,37 +59,6 @@ double PeakMiB()
     }
     return 0;
 }
-
-class SimulatorProcess
-{
-public:
-    explicit SimulatorProcess(const std::filesystem::path &portEntry)
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(VELTAR_SIM_PATH, VELTAR_SIM_PATH, "--port", ChildPort, "--pacing",
-                static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        for (int wait = 0; wait < 500 && !std::filesystem::exists(portEntry); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        started_ = pid_ > 0 && std::filesystem::exists(portEntry);
-    }
-    ~SimulatorProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    SimulatorProcess(const SimulatorProcess &) = delete;
-    SimulatorProcess &operator=(const SimulatorProcess &) = delete;
-    bool Started() const { return started_; }
-
-private:
-    pid_t pid_ = -1;
-    bool started_ = false;
-};
 
 // Runs the event loop for `seconds`; the front end's CPU as % of one core.
 double RunFor(double seconds)
@@ -159,7 +129,7 @@ int main(int argc, char **argv)
         std::string("[General]\r\nCOM port=222\r\nUseT=1\r\n[History]\r\nSpan=1\r\n"));
     const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
 
-    SimulatorProcess simulator(home.PortDirectory() / ChildPort);
+    SimulatorProcess simulator(ChildPort, home.PortDirectory() / ChildPort);
     if (!simulator.Started()) {
         std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
         return 1;

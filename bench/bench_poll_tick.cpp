@@ -9,6 +9,7 @@
 #include "link_texts.h"
 #include "poll_cycle.h"
 #include "simulator_fixture.h"
+#include "simulator_process.h"
 #include "status_texts.h"
 #include "unit_simulator.h"
 #include "wsp32_frame_library.h"
@@ -64,39 +65,6 @@ double CpuMs(clockid_t clock)
     clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
-
-// veltar-sim as a child process, published under `ChildPort`.
-class SimulatorProcess
-{
-public:
-    explicit SimulatorProcess(const std::filesystem::path &portEntry)
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(VELTAR_SIM_PATH, VELTAR_SIM_PATH, "--port", ChildPort, "--pacing",
-                static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        for (int wait = 0; wait < 500 && !std::filesystem::exists(portEntry); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        started_ = pid_ > 0 && std::filesystem::exists(portEntry);
-    }
-    ~SimulatorProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    SimulatorProcess(const SimulatorProcess &) = delete;
-    SimulatorProcess &operator=(const SimulatorProcess &) = delete;
-
-    bool Started() const { return started_; }
-
-private:
-    pid_t pid_ = -1;
-    bool started_ = false;
-};
 
 struct Figures
 {
@@ -214,7 +182,7 @@ int main(int argc, char **argv)
                 "process cpu is the front end's own CPU time per run\n",
         Runs);
     {
-        SimulatorProcess simulator(home.PortDirectory() / ChildPort);
+        SimulatorProcess simulator(ChildPort, home.PortDirectory() / ChildPort);
         Wsp32FrameLibrary library;
         if (!simulator.Started() || !library.OpenCOM(ChildPort, 19200)) {
             std::fprintf(
