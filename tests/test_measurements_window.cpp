@@ -12,11 +12,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -356,6 +358,26 @@ TEST_F(HistorySettingsFile, RoundTripsAndBadValuesGiveDefaults)
     WriteSettings("");
     ASSERT_TRUE(veltar::SaveHistorySettings(IniPath(), chosen));
     EXPECT_EQ(veltar::LoadHistorySettings(IniPath()), chosen);
+}
+
+// A kept place is taken only where the window lies on a screen now; one
+// from a screen that is gone leaves the placing to the window system.
+TEST_F(HistorySettingsFile, AKeptPlaceOffEveryScreenIsNotTaken)
+{
+    veltar::Measurements &kept = Attach();
+    kept.ShowHistory();
+    veltar::HistoryWindow &window = *kept.Window();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+
+    const QRect onScreen(screen.left() + 20, screen.top() + 30, 700, 500);
+    window.Apply({onScreen, HistorySpan::TenMinutes, 256, true});
+    EXPECT_EQ(window.pos(), onScreen.topLeft());
+    EXPECT_EQ(window.size(), onScreen.size());
+
+    const QRect offScreen(screen.right() + 500, screen.bottom() + 500, 710, 520);
+    window.Apply({offScreen, HistorySpan::TenMinutes, 256, true});
+    EXPECT_NE(window.pos(), offScreen.topLeft());
+    EXPECT_EQ(window.size(), offScreen.size());
 }
 
 // The main window's keys and the lines the program does not know are the

@@ -14,11 +14,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -233,11 +235,22 @@ void HistoryWindow::HideRecording()
     RecordingLabel->clear();
 }
 
+bool HistoryWindow::LiesOnAScreen(const QRect &geometry)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+        [&](const QScreen *screen) { return screen->geometry().contains(geometry); });
+}
+
 void HistoryWindow::Apply(const HistorySettings &settings)
 {
     if (!settings.geometry.isNull()) {
-        move(settings.geometry.topLeft());
         resize(settings.geometry.size());
+        // A place kept from a screen that is gone (a monitor unplugged, a
+        // smaller display) would open the window where nobody sees it: there
+        // the window system places it instead.
+        if (LiesOnAScreen(settings.geometry))
+            move(settings.geometry.topLeft());
     }
     const auto span = std::find(std::begin(SpanItems), std::end(SpanItems), settings.span);
     const int spanIndex = span == std::end(SpanItems)

@@ -71,6 +71,8 @@ public:
     void ExportCsv();
 
 private:
+    // True when the whole rectangle lies on one of the screens there are now.
+    static bool LiesOnAScreen(const QRect &geometry);
     QWidget *BuildTopRow();
     QWidget *BuildFiguresRow();
     QWidget *BuildBottomRow();
