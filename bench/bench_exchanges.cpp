@@ -1,6 +1,7 @@
 // Time of each exchange through libwsp32 against the in-process simulator at
 // 19200-baud pacing with no turnaround, against the wire time of its bytes,
 // and the time a silent unit's RxFrame(200, ...) takes.
+#include "bench_figures.h"
 #include "simulator_fixture.h"
 #include "unit_simulator.h"
 #include "wsp32.h"
@@ -28,18 +29,6 @@ struct Exchange
     unsigned char len;
     double wireMs; // the figure of the wire-time table
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // One exchange's time in ms, or a negative value when it failed.
 double TimeExchange(const Exchange &exchange)

@@ -1,6 +1,7 @@
 // Time to paint the chart of 10^6 rows and of 172,800 rows (two days at one
 // row a second) into a 1600 × 900 image, median of several runs; also the
 // decimation alone. Given a folder, writes the images there for a look.
+#include "bench_figures.h"
 #include "chart.h"
 #include "decimation.h"
 
@@ -25,18 +26,6 @@ using veltar::record::TickRow;
 
 constexpr int Runs = 15;
 const QSize ImageSize(1600, 900);
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // This thread's processor time in ms: on a busy machine the wall time counts
 // other programs' turns too.

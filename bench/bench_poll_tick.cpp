@@ -5,6 +5,7 @@
 // CPU time is the front end's alone), with the simulator on a thread of this
 // process (the calling thread's CPU time is the front end's), and with a
 // library that answers at once (the poll cycle's own work).
+#include "bench_figures.h"
 #include "command_set.h"
 #include "link_texts.h"
 #include "poll_cycle.h"
@@ -51,13 +52,6 @@ public:
     bool useThermometer = false;
     std::string status;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 != 0 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 double CpuMs(clockid_t clock)
 {
