@@ -387,7 +387,7 @@ void HistoryWindow::ExportCsv()
     {
         const std::unique_ptr<record::CsvWriter> writer = record::CsvWriter::ToStream(text);
         const plot::ChartRows runs = rows_.Runs();
-        const double origin = runs.empty() ? 0 : runs[0].elapsed;
+        const double origin = runs.Empty() ? 0 : runs[0].elapsed;
         for (const auto &run : {runs.first, runs.second}) {
             for (record::TickRow row : run) {
                 row.elapsed = row.elapsed - origin;
