@@ -29,7 +29,7 @@ ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartVie
     m_metrics = std::make_unique<QFontMetricsF>(m_font, painter.device());
 }
 
-void ChartPainter::paint(const ChartRows &rows)
+void ChartPainter::paint(const ChartData &data)
 {
     m_painter.setRenderHint(QPainter::Antialiasing);
     m_painter.setRenderHint(QPainter::TextAntialiasing);
@@ -39,13 +39,13 @@ void ChartPainter::paint(const ChartRows &rows)
     const std::vector<PanelSetup> panels = PanelsOf(m_view);
     m_layout = LayoutFor(m_area, *m_metrics, panels.size());
 
-    const TimeSpan span = ResolveTimeSpan(rows, m_view);
+    const TimeSpan span = ResolveTimeSpan(data, m_view);
     m_grid.from = span.from;
     m_grid.to = span.to;
     const double plotWidth = m_layout.panels.front().plot.width();
     const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
     m_grid.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
-    const Envelopes envelopes = Decimate(rows, m_grid);
+    const Envelopes envelopes = data.Decimate(m_grid);
 
     const std::vector<double> timeTicks = paintTimeAxis();
     for (std::size_t i = 0; i < panels.size(); ++i)
