@@ -12,7 +12,7 @@
 
 namespace veltar::plot {
 
-std::size_t ChartRows::lowerBound(double seconds) const
+std::size_t ChartRows::LowerBound(double seconds) const
 {
     const auto before
         = [](const record::TickRow &row, double value) { return row.elapsed < value; };
@@ -23,7 +23,7 @@ std::size_t ChartRows::lowerBound(double seconds) const
     return first.size() + static_cast<std::size_t>(inSecond - second.begin());
 }
 
-std::size_t ChartRows::upperBound(double seconds) const
+std::size_t ChartRows::UpperBound(double seconds) const
 {
     const auto after = [](double value, const record::TickRow &row) { return value < row.elapsed; };
     const auto inFirst = std::upper_bound(first.begin(), first.end(), seconds, after);
@@ -79,7 +79,7 @@ void PaintChart(QPainter &painter, const QRectF &area, const ChartData &data, co
     if (!painter.isActive() || !(area.width() > 0) || !(area.height() > 0))
         return;
     painter.save();
-    ChartPainter(painter, area, view).paint(data);
+    ChartPainter(painter, area, view).Paint(data);
     painter.restore();
 }
 

@@ -4,9 +4,9 @@ namespace veltar::plot {
 
 std::optional<TimeSpan> RowsChartData::Extent() const
 {
-    if (rows_.size() == 0)
+    if (rows_.Empty())
         return std::nullopt;
-    return TimeSpan {rows_[0].elapsed, rows_[rows_.size() - 1].elapsed};
+    return TimeSpan {rows_[0].elapsed, rows_[rows_.Size() - 1].elapsed};
 }
 
 Envelopes RowsChartData::Decimate(const ColumnGrid &grid) const

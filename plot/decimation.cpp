@@ -16,12 +16,12 @@ Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid)
         EnvelopeBuilder(envelopes[1], grid.columns),
         EnvelopeBuilder(envelopes[2], grid.columns),
     };
-    const std::size_t firstInView = rows.lowerBound(grid.from);
-    const std::size_t afterView = rows.upperBound(grid.to);
+    const std::size_t firstInView = rows.LowerBound(grid.from);
+    const std::size_t afterView = rows.UpperBound(grid.to);
     const std::size_t begin = firstInView > 0 ? firstInView - 1 : 0;
-    const std::size_t end = std::min(afterView + 1, rows.size());
+    const std::size_t end = std::min(afterView + 1, rows.Size());
     const auto addRow = [&](const record::TickRow &row) {
-        const int column = grid.columnOf(row.elapsed);
+        const int column = grid.ColumnOf(row.elapsed);
         for (std::size_t q = 0; q < QuantityCount; ++q)
             builders[q].Add(column, row.elapsed, LineValue(row, static_cast<Quantity>(q)));
     };

@@ -47,12 +47,12 @@ private:
     std::size_t TakeBlock(std::size_t i, std::size_t limit)
     {
         const record::RowSummary &summary = recording_.Summary();
-        const int column = grid_.columnOf(recording_.AxisSeconds(i));
+        const int column = grid_.ColumnOf(recording_.AxisSeconds(i));
         for (std::size_t level = summary.Levels(); level-- > 0;) {
             const std::size_t rows = summary.BlockRows(level);
             const std::size_t blockEnd = std::min(i + rows, recording_.Size());
             if (i % rows != 0 || blockEnd > limit || blockEnd - i < 2
-                || grid_.columnOf(recording_.AxisSeconds(blockEnd - 1)) != column)
+                || grid_.ColumnOf(recording_.AxisSeconds(blockEnd - 1)) != column)
                 continue;
             for (std::size_t q = 0; q < QuantityCount; ++q) {
                 const record::SummaryBlock &block = summary.Block(level, q, i / rows);

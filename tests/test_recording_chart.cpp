@@ -111,9 +111,9 @@ TEST(RecordingChart, ANewSessionBreaksTheLine)
     const auto read = reader.Finish();
     ASSERT_TRUE(read);
     const Envelopes envelopes = veltar::plot::DecimateRecording(*read, {0, 3, 3});
-    EXPECT_TRUE(envelopes[0].at(1).used);
-    EXPECT_TRUE(envelopes[0].at(2).used);
-    EXPECT_FALSE(envelopes[0].at(2).joined);
+    EXPECT_TRUE(envelopes[0].At(1).used);
+    EXPECT_TRUE(envelopes[0].At(2).used);
+    EXPECT_FALSE(envelopes[0].At(2).joined);
 }
 
 } // namespace

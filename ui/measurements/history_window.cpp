@@ -384,7 +384,7 @@ void HistoryWindow::ExportCsv()
         std::string text(record::CsvHeader);
         text += '\n';
         const plot::ChartRows runs = rows_.Runs();
-        const double origin = runs.empty() ? 0 : runs[0].elapsed;
+        const double origin = runs.Empty() ? 0 : runs[0].elapsed;
         for (const auto &run : {runs.first, runs.second}) {
             for (record::TickRow row : run) {
                 row.elapsed = row.elapsed - origin;
