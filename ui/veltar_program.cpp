@@ -5,6 +5,7 @@
 #include "measurements.h"
 #include "operator_dialogs.h"
 #include "qt_translations.h"
+#include "stop_signal_notifier.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
 #include "window_font.h"
@@ -61,6 +62,8 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     auto measurements = std::make_unique<veltar::Measurements>(
         *form, settings, dialogs != nullptr ? *dialogs : modalDialogs);
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does.
+    const StopSignalNotifier stopSignals(*form);
     form->show();
     measurements->RestoreWindow();
     QApplication::exec();
