@@ -54,6 +54,7 @@ int main(int argc, char **argv)
     InstallStopSignals();
     std::ios::sync_with_stdio(false);
     veltar::Wsp32FrameLibrary library;
-    RecorderSession session(options, library, std::cout, stderr);
+    veltar::LinkSession link(library, ".");
+    RecorderSession session(options, link, std::cout, stderr);
     return session.Run();
 }
