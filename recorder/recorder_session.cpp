@@ -26,8 +26,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr Duration BringUpRetry = std::chrono::seconds(1);
-// Sleeps are cut into pieces this long so a stop signal is seen soon.
-constexpr Duration SleepPiece = std::chrono::milliseconds(100);
 
 record::ExistingFile ExistingChoice(const RecorderOptions &options)
 {
@@ -38,17 +36,10 @@ record::ExistingFile ExistingChoice(const RecorderOptions &options)
     return record::ExistingFile::Refuse;
 }
 
-// Sleeps until `deadline` unless a stop is asked for first; false then.
+// Sleeps until `deadline` unless a stop signal comes first; false then.
 bool SleepUntil(Clock::time_point deadline)
 {
-    for (;;) {
-        if (StopRequested())
-            return false;
-        const auto now = Clock::now();
-        if (now >= deadline)
-            return true;
-        std::this_thread::sleep_until(std::min(deadline, now + SleepPiece));
-    }
+    return !veltar::StopSignals::WaitUntil(deadline);
 }
 
 std::string LiveText(

@@ -6,6 +6,7 @@
 #include "operator_dialogs.h"
 #include "qt_translations.h"
 #include "reviews.h"
+#include "stop_signal_notifier.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
 #include "window_font.h"
@@ -66,6 +67,8 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
         dialogs != nullptr ? *dialogs : static_cast<veltar::OperatorDialogs &>(modalDialogs));
     measurements->SetOpenRecording([&reviews](QWidget *parent) { reviews->AskAndOpen(parent); });
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does.
+    const StopSignalNotifier stopSignals(*form);
     form->show();
     measurements->RestoreWindow();
     for (const QString &file : files)
