@@ -142,7 +142,7 @@ bool StopSignals::Install()
     // next arrival takes its default action; Requested() does the same for
     // the other two once a stop is seen.
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
-        SetAction(signal, NoteStop, SA_RESETHAND | SA_RESTART);
+        SetAction(signal, NoteStop, static_cast<int>(SA_RESETHAND | SA_RESTART));
     SetAction(SIGPIPE, SIG_IGN, 0);
     return true;
 }
