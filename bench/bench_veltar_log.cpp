@@ -1,14 +1,17 @@
 // veltar-log against veltar-sim at 19200-baud pacing: how well the recorder
 // keeps the asked rate at 70 ms (the converter's fastest output rate, 15 Hz)
-// and at the wire limit (26 ms with the thermometer), and what it costs.
+// and at the shortest interval it accepts (32 ms with the thermometer), and
+// what it costs.
 // Both programs run as child processes; the recorder's processor time comes
 // from the system's account of its child.
 //
-//   bench_veltar_log [--seconds N]     N seconds per run (default 60)
+//   bench_veltar_log [--seconds N] [--thermometer on|off] [--interval MS]...
+//   N seconds per run (default 60); intervals default to 70 ms and the shortest accepted
 //
 // Prints per interval: rows per second as a ratio to the asked rate, the
 // median and 99th percentile of the interval between rows' elapsed_s,
 // overruns (from the sidecar), and the recorder's CPU as % of one core.
+#include "recorder_options.h"
 #include "simulator_fixture.h"
 #include "temporary_folder.h"
 
@@ -66,14 +69,15 @@ struct Result
     double cpuPercent = 0;
 };
 
-Result Record(const std::filesystem::path &folder, int intervalMs, int seconds)
+Result Record(const std::filesystem::path &folder, int intervalMs, int seconds, bool thermometer)
 {
     const auto csv = folder / ("run-" + std::to_string(intervalMs) + "ms.csv");
     const auto start = Clock::now();
-    const pid_t recorder = Spawn({VELTAR_LOG_PATH, "--port", Port, "--output", csv.string(),
-                                     "--interval", std::to_string(intervalMs) + "ms", "--duration",
-                                     std::to_string(seconds) + "s", "--quiet"},
-        {});
+    const pid_t recorder
+        = Spawn({VELTAR_LOG_PATH, "--port", Port, "--output", csv.string(), "--interval",
+                    std::to_string(intervalMs) + "ms", "--duration", std::to_string(seconds) + "s",
+                    "--quiet", "--thermometer", thermometer ? "on" : "off"},
+            {});
     int status = 0;
     rusage usage {};
     wait4(recorder, &status, 0, &usage);
@@ -118,9 +122,15 @@ Result Record(const std::filesystem::path &folder, int intervalMs, int seconds)
 int main(int argc, char **argv)
 {
     int seconds = 60;
+    std::vector<int> intervals;
+    bool thermometer = true;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::string(argv[i]) == "--seconds")
             seconds = std::max(2, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--thermometer")
+            thermometer = std::string(argv[i + 1]) != "off";
+        if (std::string(argv[i]) == "--interval")
+            intervals.push_back(std::max(1, std::atoi(argv[i + 1])));
     }
     veltar::testing::TempConfigHome configHome;
     TemporaryFolder folder;
@@ -129,19 +139,25 @@ int main(int argc, char **argv)
     for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    std::printf("veltar-log against veltar-sim (19200-baud pacing), thermometer on, %d s per run\n",
-        seconds);
+    std::printf("veltar-log against veltar-sim (19200-baud pacing), thermometer %s, %d s per run\n",
+        thermometer ? "on" : "off", seconds);
     std::printf("%-10s %6s %12s %12s %12s %9s %9s\n", "interval", "rows", "rate ratio", "median ms",
         "p99 ms", "overruns", "CPU %");
-    for (const int interval : {70, 26}) {
-        const Result r = Record(folder.Path(), interval, seconds);
+    if (intervals.empty())
+        intervals = {70,
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                veltar::recorder::MinimumInterval(thermometer))
+                                 .count())};
+    for (const int interval : intervals) {
+        const Result r = Record(folder.Path(), interval, seconds, thermometer);
         std::printf("%-10s %6zu %12.4f %12.2f %12.2f %9lld %9.2f\n",
             (std::to_string(interval) + " ms").c_str(), r.rows, r.rateRatio, r.medianMs, r.p99Ms,
             r.overruns, r.cpuPercent);
         std::fflush(stdout);
     }
     std::printf(
-        "targets: rate ratio >= 0.99 at 70 ms and >= 0.97 at 26 ms; CPU <= 3 %% at 70 ms\n");
+        "targets: rate ratio >= 0.99 at 70 ms and at the shortest interval, overruns <= 1 %% "
+        "there; CPU <= 3 %% at 70 ms\n");
     kill(simulator, SIGTERM);
     waitpid(simulator, nullptr, 0);
     return 0;

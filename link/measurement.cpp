@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace veltar {
 
@@ -62,16 +63,32 @@ std::string CodeText(std::int32_t code)
     return text;
 }
 
-ChannelTexts ChannelReadingTexts(
-    std::int32_t code, std::uint8_t gainByte, std::uint8_t mode, std::string_view decimalSeparator)
+ChannelReading ConvertChannelCode(std::int32_t code, std::uint8_t gainByte, std::uint8_t mode)
 {
     const FullScale fullScale = FullScaleCodes(mode);
     if (code == fullScale.upper)
-        return {std::string(UpperMarker), std::nullopt};
+        return {code, std::numeric_limits<double>::quiet_NaN(), UpperMarker};
     if (code == fullScale.lower)
-        return {std::string(LowerMarker), std::nullopt};
-    const double volts = CodeToVolts(code, GainFactor(gainByte), mode);
-    return {FormatFixed(volts, VoltsPrecision, VoltsDecimals, decimalSeparator), CodeText(code)};
+        return {code, std::numeric_limits<double>::quiet_NaN(), LowerMarker};
+    return {code, CodeToVolts(code, GainFactor(gainByte), mode), {}};
+}
+
+std::string VoltsText(double volts, std::string_view decimalSeparator)
+{
+    return FormatFixed(volts, VoltsPrecision, VoltsDecimals, decimalSeparator);
+}
+
+ChannelTexts ChannelReadingTexts(const ChannelReading &reading, std::string_view decimalSeparator)
+{
+    if (!reading.marker.empty())
+        return {std::string(reading.marker), std::nullopt};
+    return {VoltsText(reading.volts, decimalSeparator), CodeText(reading.code)};
+}
+
+ChannelTexts ChannelReadingTexts(
+    std::int32_t code, std::uint8_t gainByte, std::uint8_t mode, std::string_view decimalSeparator)
+{
+    return ChannelReadingTexts(ConvertChannelCode(code, gainByte, mode), decimalSeparator);
 }
 
 long double TemperatureFromReply(
@@ -94,11 +111,16 @@ long double TemperatureFromReply(
     return t;
 }
 
+std::string TemperatureText(long double degrees, std::string_view decimalSeparator)
+{
+    return FormatFixed(degrees, TempPrecision, TempDecimals, decimalSeparator);
+}
+
 std::string TemperatureText(std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining,
     std::uint8_t countPerDegree, std::string_view decimalSeparator)
 {
-    return FormatFixed(TemperatureFromReply(low, sign, countRemaining, countPerDegree),
-        TempPrecision, TempDecimals, decimalSeparator);
+    return TemperatureText(
+        TemperatureFromReply(low, sign, countRemaining, countPerDegree), decimalSeparator);
 }
 
 } // namespace veltar

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,15 @@ struct ChannelTexts
     std::optional<std::string> code; // empty: leave the code cell as it is
 };
 
+// A channel's code converted once: its volts in range, or the full-scale
+// marker it shows instead ("<<<" or ">>>"; empty in range).
+struct ChannelReading
+{
+    std::int32_t code = 0;
+    double volts = std::numeric_limits<double>::quiet_NaN();
+    std::string_view marker;
+};
+
 inline constexpr std::string_view VoltsResetText = "0";
 inline constexpr std::string_view TempResetText = "0";
 inline constexpr std::string_view CodeResetText = "000000";
@@ -49,8 +59,14 @@ FullScale FullScaleCodes(std::uint8_t mode);
 double CodeToVolts(std::int32_t code, int gainFactor, std::uint8_t mode);
 // Upper-case hexadecimal, at least six digits: a 24-bit code gives exactly six.
 std::string CodeText(std::int32_t code);
+// A code converted under the gain byte and the polarity and range bits of
+// `mode`: the full-scale marker at a full-scale code, else the volts.
+ChannelReading ConvertChannelCode(std::int32_t code, std::uint8_t gainByte, std::uint8_t mode);
+// Volts with nine decimals, as the volts cells and the recordings show them.
+std::string VoltsText(double volts, std::string_view decimalSeparator);
 // The texts for a channel's volts and code cells: a marker and no code text
 // at full scale, else nine decimals and the code text.
+ChannelTexts ChannelReadingTexts(const ChannelReading &reading, std::string_view decimalSeparator);
 ChannelTexts ChannelReadingTexts(
     std::int32_t code, std::uint8_t gainByte, std::uint8_t mode, std::string_view decimalSeparator);
 
@@ -61,6 +77,7 @@ ChannelTexts ChannelReadingTexts(
 long double TemperatureFromReply(
     std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining, std::uint8_t countPerDegree);
 // FormatFixed of the temperature with precision 3 and one decimal.
+std::string TemperatureText(long double degrees, std::string_view decimalSeparator);
 std::string TemperatureText(std::uint8_t low, std::uint8_t sign, std::uint8_t countRemaining,
     std::uint8_t countPerDegree, std::string_view decimalSeparator);
 

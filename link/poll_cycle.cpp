@@ -191,29 +191,28 @@ void PollCycle::AcceptReply(const Block &block, ReadingOutcome *observed)
 {
     const RxBuffer &rx = commands_.RxData;
     if (block.reading == Block::Reading::Thermometer) {
-        std::string text = TemperatureText(rx[1], rx[2], rx[3], rx[4], separator_);
-        display_.SetCell(Cell::Temp, text);
+        const long double degrees = TemperatureFromReply(rx[1], rx[2], rx[3], rx[4]);
+        display_.SetCell(Cell::Temp, TemperatureText(degrees, separator_));
         if (observed != nullptr) {
             observed->state = ReadingOutcome::State::Accepted;
             observed->thermometerBytes = {rx[1], rx[2], rx[3], rx[4]};
-            observed->temperature = TemperatureFromReply(rx[1], rx[2], rx[3], rx[4]);
-            observed->text = std::move(text);
+            observed->temperature = degrees;
         }
         return;
     }
     const bool first = block.reading == Block::Reading::Channel1;
-    const std::int32_t code = ReplyCode(rx);
-    const ChannelTexts texts = ChannelReadingTexts(
-        code, first ? config_.Gain1 : config_.Gain2, config_.Mode, separator_);
+    const ChannelReading reading
+        = ConvertChannelCode(ReplyCode(rx), first ? config_.Gain1 : config_.Gain2, config_.Mode);
+    const ChannelTexts texts = ChannelReadingTexts(reading, separator_);
     display_.SetCell(first ? Cell::ADC1 : Cell::ADC2, texts.volts);
     if (texts.code)
         display_.SetCell(first ? Cell::Code1 : Cell::Code2, *texts.code);
     if (observed != nullptr) {
         observed->state = ReadingOutcome::State::Accepted;
-        observed->code = code;
+        observed->code = reading.code;
         observed->config = config_;
-        observed->text = texts.volts;
-        observed->codeText = texts.code;
+        observed->volts = reading.volts;
+        observed->fullScale = !reading.marker.empty();
     }
 }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
-#include <optional>
+#include <limits>
 #include <string>
 
 namespace veltar {
@@ -20,18 +20,18 @@ struct ReadingOutcome
         Lost, // no reply arrived (or the send failed)
     };
     State state = State::NotAsked;
-    // Accepted channel: the 24-bit code as received and the record it was
-    // converted under (full-scale codes included).
+    // Accepted channel: the 24-bit code as received, the record it was
+    // converted under, and the volts it gave, converted once for every
+    // consumer (the window's cells, the row, the CSV); at a full-scale code
+    // no volts (NaN), `fullScale` set.
     std::int32_t code = 0;
     DeviceConfig config;
+    double volts = std::numeric_limits<double>::quiet_NaN();
+    bool fullScale = false;
     // Accepted thermometer: reply bytes 1 to 4 (low, sign, count remaining,
     // count per degree) and the degrees they give.
     std::array<std::uint8_t, 4> thermometerBytes {};
     long double temperature = 0;
-    // Accepted: the text the volts or temperature cell was given, and the code
-    // cell's text when it changed (not at full scale).
-    std::string text;
-    std::optional<std::string> codeText;
     // Rejected or lost: the text the reading put on the status line.
     std::string message;
 };

@@ -1,29 +1,23 @@
 #include "csv_fields.h"
 
+#include "csv_record_splitter.h"
+
 namespace veltar::record {
 
 std::vector<std::string> CsvFields(std::string_view line)
 {
-    if (line.ends_with('\n'))
-        line.remove_suffix(1);
-    if (line.ends_with('\r'))
-        line.remove_suffix(1);
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
-            ++i;
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    return fields;
+    std::string text(line);
+    if (text.ends_with('\n'))
+        text.pop_back();
+    if (text.ends_with('\r'))
+        text.pop_back();
+    text.push_back('\n');
+    CsvRecordSplitter splitter;
+    std::size_t next = 0;
+    int lineEnds = 0;
+    if (splitter.Split(text, 0, next, lineEnds) != CsvRecordSplitter::Outcome::Record)
+        return {};
+    return {splitter.Fields().begin(), splitter.Fields().end()};
 }
 
 } // namespace veltar::record

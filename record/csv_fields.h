@@ -6,10 +6,11 @@
 
 namespace veltar::record {
 
-// The fields of one CSV line as RFC 4180 reads them: split at commas outside
-// quotes, a quoted field without its quotes and with doubled quotes made
-// single. A line end (LF or CRLF) at the end is not part of the last field.
-// "a,,\"b,c\"\n" gives "a", "" and "b,c".
+// The fields of one CSV line as RFC 4180 reads them (CsvRecordSplitter): split
+// at commas outside quotes, a quoted field without its quotes and with
+// doubled quotes made single. A line end (LF or CRLF) at the end is not part
+// of the last field. "a,,\"b,c\"\n" gives "a", "" and "b,c"; a line with a
+// quote out of place gives no fields.
 std::vector<std::string> CsvFields(std::string_view line);
 
 } // namespace veltar::record

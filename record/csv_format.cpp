@@ -25,13 +25,11 @@ std::string ElapsedText(double seconds)
     return text;
 }
 
-void AppendChannel(
-    std::string &line, const ChannelValue &value, std::uint8_t gainByte, std::uint8_t mode)
+void AppendChannel(std::string &line, const ChannelValue &value)
 {
     if (value.present) {
-        const ChannelTexts texts = ChannelReadingTexts(value.code, gainByte, mode, Separator);
-        if (texts.code)
-            line += texts.volts;
+        if (!value.fullScale)
+            line += VoltsText(value.volts, Separator);
         line += ",0x";
         line += CodeText(value.code & 0xFFFFFF);
         line += ',';
@@ -91,8 +89,8 @@ std::string CsvLine(const TickRow &row)
     line += ',';
     line += ElapsedText(row.elapsed);
     line += ',';
-    AppendChannel(line, row.channel1, row.config.Gain1, row.config.Mode);
-    AppendChannel(line, row.channel2, row.config.Gain2, row.config.Mode);
+    AppendChannel(line, row.channel1);
+    AppendChannel(line, row.channel2);
     if (row.hasTemperature)
         line += FormatFixed(row.temperature, 3, 1, Separator);
     line += ',';

@@ -1,6 +1,7 @@
 #include "loaded_recording.h"
 
 #include "measurement.h"
+#include "noise_figures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -51,9 +52,12 @@ ChannelValue LoadedRecording::Channel(std::size_t i, int channel) const
     value.fullScale = (row.flags & fullScale) != 0;
     value.code = CodeOf(channel == 1 ? row.code1 : row.code2);
     if (!value.fullScale) {
-        const DeviceConfig &config = entries_[row.entry].config;
-        const std::uint8_t gain = channel == 1 ? config.Gain1 : config.Gain2;
-        value.volts = CodeToVolts(value.code, GainFactor(gain), config.Mode);
+        // The conversion's own arithmetic (CodeToVolts) with its step kept:
+        // the product in extended precision, rounded once to double.
+        const Entry &entry = entries_[row.entry];
+        value.volts = static_cast<double>(
+            static_cast<long double>(SignedCode(value.code, entry.config.Mode))
+            * static_cast<long double>(channel == 1 ? entry.step1 : entry.step2));
     }
     return value;
 }

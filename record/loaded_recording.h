@@ -106,6 +106,9 @@ private:
     {
         DeviceConfig config;
         std::string message;
+        // One code step of each channel in volts, as the conversion forms it.
+        double step1 = 0;
+        double step2 = 0;
     };
 
     std::vector<StoredRow> rows_;

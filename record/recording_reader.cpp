@@ -1,5 +1,6 @@
 #include "recording_reader.h"
 
+#include "measurement.h"
 #include "row_fields.h"
 
 #include <algorithm>
@@ -147,7 +148,9 @@ Result<std::uint16_t> RecordingReader::EntryOf(const DeviceConfig &config, std::
         return static_cast<std::uint16_t>(found - entries.begin());
     if (entries.size() > std::numeric_limits<std::uint16_t>::max())
         return Fail("more than 65536 different configurations and messages");
-    entries.push_back({config, std::string(message)});
+    entries.push_back(
+        {config, std::string(message), CodeToVolts(1, GainFactor(config.Gain1), config.Mode),
+            CodeToVolts(1, GainFactor(config.Gain2), config.Mode)});
     return static_cast<std::uint16_t>(entries.size() - 1);
 }
 

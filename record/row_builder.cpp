@@ -11,17 +11,15 @@ bool Asked(const ReadingOutcome &reading)
     return reading.state != ReadingOutcome::State::NotAsked;
 }
 
-ChannelValue ChannelFrom(const ReadingOutcome &reading, std::uint8_t gainByte)
+ChannelValue ChannelFrom(const ReadingOutcome &reading)
 {
     ChannelValue value;
     if (reading.state != ReadingOutcome::State::Accepted)
         return value;
     value.present = true;
     value.code = reading.code;
-    const FullScale fullScale = FullScaleCodes(reading.config.Mode);
-    value.fullScale = reading.code == fullScale.upper || reading.code == fullScale.lower;
-    if (!value.fullScale)
-        value.volts = CodeToVolts(reading.code, GainFactor(gainByte), reading.config.Mode);
+    value.fullScale = reading.fullScale;
+    value.volts = reading.volts;
     return value;
 }
 
@@ -62,8 +60,8 @@ std::optional<TickRow> RowBuilder::Build(const TickOutcome &tick)
     else if (tick.channel2.state == ReadingOutcome::State::Accepted)
         lastConfig_ = tick.channel2.config;
     row.config = lastConfig_;
-    row.channel1 = ChannelFrom(tick.channel1, tick.channel1.config.Gain1);
-    row.channel2 = ChannelFrom(tick.channel2, tick.channel2.config.Gain2);
+    row.channel1 = ChannelFrom(tick.channel1);
+    row.channel2 = ChannelFrom(tick.channel2);
     if (Asked(tick.thermometer) && tick.thermometer.state == ReadingOutcome::State::Accepted) {
         row.hasTemperature = true;
         row.temperature = tick.thermometer.temperature;

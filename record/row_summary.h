@@ -35,7 +35,7 @@ struct SummaryBlock
 class RowSummary
 {
 public:
-    static constexpr std::size_t FirstBlockRows = 64;
+    static constexpr std::size_t FirstBlockRows = 32;
     static constexpr std::size_t Fan = 8; // blocks of a level in one of the next
 
     // Adds the next row's values (NaN: no value).
@@ -44,7 +44,7 @@ public:
     void Finish();
 
     std::size_t Levels() const { return levels_.size(); }
-    // Rows in a block of a level: 64 × 8^level.
+    // Rows in a block of a level: 32 × 8^level.
     std::size_t BlockRows(std::size_t level) const { return FirstBlockRows << (3 * level); }
     // Block i of a level; a level's last block may cover fewer rows.
     const SummaryBlock &Block(std::size_t level, std::size_t quantity, std::size_t i) const

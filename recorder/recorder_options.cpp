@@ -259,7 +259,9 @@ cli::Table OutputOptions(Reading &r)
 cli::Table TimingOptions(Reading &r)
 {
     const std::string minimum = "at least " + DurationText(MinIntervalWithThermometer)
-        + " with the thermometer, " + DurationText(MinIntervalWithoutThermometer) + " without";
+        + " with the thermometer, " + DurationText(MinIntervalWithoutThermometer)
+        + " without:\none tick's wire time and 2ms an exchange for the unit's\nturnaround and "
+          "the port's latency";
     return {
         cli::Heading("When to read and when to stop:"),
         DurationOption("interval",

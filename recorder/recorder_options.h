@@ -13,10 +13,14 @@ namespace veltar::recorder {
 
 using namespace std::chrono_literals;
 
-// The wire time of one poll tick at 19200 baud, rounded up to the
-// millisecond: the shortest interval the recorder accepts.
-inline constexpr Duration MinIntervalWithThermometer = 26ms;
-inline constexpr Duration MinIntervalWithoutThermometer = 17ms;
+// The shortest interval the recorder accepts: one poll tick's wire time at
+// 19200 baud (25.5 ms with the thermometer, 16.7 ms without) and 2 ms for
+// each of its exchanges, for the unit's turnaround and the port's own
+// latency (a USB adapter delivers a reply up to a millisecond late), rounded
+// up. A tick then fits its slot; at the bare wire time nearly every tick
+// overran and the slots kept fell well short of those asked for.
+inline constexpr Duration MinIntervalWithThermometer = 32ms;
+inline constexpr Duration MinIntervalWithoutThermometer = 21ms;
 
 // Everything veltar-log was asked to do, with the settings file already read
 // and the options laid over it.

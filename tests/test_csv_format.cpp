@@ -3,6 +3,7 @@
 #include "comma_locale.h"
 #include "csv_format.h"
 #include "device_config.h"
+#include "measurement.h"
 #include "tick_row.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ const system_clock::time_point Time = sys_days {2026y / 12 / 17} + 9h + 26min + 
 ChannelValue InRange(std::int32_t code, double volts)
 {
     return {true, false, code, volts};
+}
+// Volts of a code at gain 1, bipolar ±2.5 V, as the conversion gives them.
+double Bipolar(std::int32_t code)
+{
+    return CodeToVolts(code, 1, 0);
 }
 ChannelValue AtFullScale(std::int32_t code)
 {
@@ -49,15 +55,18 @@ struct Case
     std::string line;
 };
 
-// Volts are worked out by hand: bipolar ±2.5 V at gain 1 steps
+// The rows carry the volts the conversion gives; the texts are worked out by
+// hand: bipolar ±2.5 V at gain 1 steps
 // 5 / 16777215 V per code, so 0x400000 is 1.2500000745 V and 0x000001 is
 // 0.000000298 V; at gain 128 and ±1.25 V one step is 5 / 2^24 / 256 ≈ 1.16 nV.
 const Case Cases[] = {
     {"ok with the thermometer",
-        Row(0.5, InRange(0x400000, 1.25), InRange(0x000001, 3e-7), true, 25.5L, RowStatus::Ok),
+        Row(0.5, InRange(0x400000, Bipolar(0x400000)), InRange(0x000001, Bipolar(1)), true, 25.5L,
+            RowStatus::Ok),
         "2026-12-17T09:26:53.512Z,0.500,1.250000075,0x400000,0.000000298,0x000001,25.5,ok,\n"},
     {"negative volts, elapsed rounded to the millisecond",
-        Row(1234.5678, InRange(0xC00000, -1.25), InRange(0xFFFFFF, 0), true, -0.25L, RowStatus::Ok),
+        Row(1234.5678, InRange(0xC00000, Bipolar(0xC00000)), InRange(0xFFFFFF, Bipolar(0xFFFFFF)),
+            true, -0.25L, RowStatus::Ok),
         "2026-12-17T09:26:53.512Z,1234.568,-1.250000075,0xC00000,-0.000000298,0xFFFFFF,-0.3,ok,"
         "\n"},
     {"full scale: codes without volts",
@@ -68,13 +77,14 @@ const Case Cases[] = {
             {ModeBit::Unipolar, 0, 0}),
         "2026-12-17T09:26:53.512Z,1.000,,0xFFFFFF,0.000000000,0x000000,,ok,\n"},
     {"rejected channel: empty cells and the status line",
-        Row(2, ChannelValue {}, InRange(0x000001, 3e-7), true, 25.5L, RowStatus::UnitError,
+        Row(2, ChannelValue {}, InRange(0x000001, Bipolar(1)), true, 25.5L, RowStatus::UnitError,
             "Устройство занято (канал 1)"),
         "2026-12-17T09:26:53.512Z,2.000,,,0.000000298,0x000001,25.5,unit_error,"
         "Устройство занято (канал 1)\n"},
     {"thermometer off",
-        Row(0, InRange(0x400000, 1.25), InRange(0x400000, 1.25), false, 0, RowStatus::Ok, {},
-            {ModeBit::RangeLow, 7, 0}),
+        Row(0, InRange(0x400000, CodeToVolts(0x400000, 128, ModeBit::RangeLow)),
+            InRange(0x400000, CodeToVolts(0x400000, 1, ModeBit::RangeLow)), false, 0, RowStatus::Ok,
+            {}, {ModeBit::RangeLow, 7, 0}),
         "2026-12-17T09:26:53.512Z,0.000,0.004882813,0x400000,0.625000037,0x400000,,ok,\n"},
     {"no link", Row(3, {}, {}, false, 0, RowStatus::NoLink, "Нет связи с устройством"),
         "2026-12-17T09:26:53.512Z,3.000,,,,,,no_link,Нет связи с устройством\n"},

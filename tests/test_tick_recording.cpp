@@ -4,6 +4,7 @@
 #include "csv_format.h"
 #include "device_config.h"
 #include "link_texts.h"
+#include "measurement.h"
 #include "poll_cycle.h"
 #include "recording_display.h"
 #include "row_builder.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -119,15 +121,21 @@ TEST_F(TickRecordingTest, APollTickTellsEachReadingAsTheWindowShowsIt)
         ChannelReply(CmdReadChannel2, 0x7FFFFF)});
     EXPECT_EQ(tick.kind, TickOutcome::Kind::Poll);
     EXPECT_EQ(tick.thermometer.state, ReadingOutcome::State::Accepted);
-    EXPECT_EQ(tick.thermometer.text, "25,5");
+    EXPECT_EQ(display.cells[Cell::Temp], "25,5");
     EXPECT_EQ(tick.thermometer.temperature, 25.5L);
     EXPECT_EQ(tick.channel1.state, ReadingOutcome::State::Accepted);
     EXPECT_EQ(tick.channel1.code, 0x400000);
-    EXPECT_EQ(tick.channel1.text, "1,250000075");
-    EXPECT_EQ(tick.channel1.codeText, std::optional<std::string>("400000"));
+    // The volts the window's cell shows are the volts the tick carries.
+    EXPECT_EQ(tick.channel1.volts, CodeToVolts(0x400000, 1, 0));
+    EXPECT_FALSE(tick.channel1.fullScale);
+    EXPECT_EQ(display.cells[Cell::ADC1], "1,250000075");
+    EXPECT_EQ(display.cells[Cell::ADC1], VoltsText(tick.channel1.volts, ","));
+    EXPECT_EQ(display.cells[Cell::Code1], "400000");
     EXPECT_EQ(tick.channel2.config.Gain2, 7);
-    EXPECT_EQ(tick.channel2.text, ">>>");
-    EXPECT_FALSE(tick.channel2.codeText);
+    EXPECT_TRUE(tick.channel2.fullScale);
+    EXPECT_TRUE(std::isnan(tick.channel2.volts));
+    EXPECT_EQ(display.cells[Cell::ADC2], ">>>");
+    EXPECT_EQ(display.cells[Cell::Code2], "0"); // untouched at full scale
 
     const auto row = rows.Build(tick);
     ASSERT_TRUE(row);

@@ -197,7 +197,7 @@ TEST_F(VeltarLog, ASilentUnitGivesNoLinkRowsUntilItAnswers)
 TEST_F(VeltarLog, AStatusFaultIsAUnitErrorWithTheStatusLineText)
 {
     simulator().SetStatus(veltar::CmdReadChannel1, 2);
-    const Finished run = Run(With({"--output", "run.csv", "--samples", "3", "--interval", "30ms"}));
+    const Finished run = Run(With({"--output", "run.csv", "--samples", "3", "--interval", "40ms"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = Lines(Csv());
     ASSERT_EQ(lines.size(), 4U);
@@ -213,7 +213,7 @@ TEST_F(VeltarLog, AStatusFaultIsAUnitErrorWithTheStatusLineText)
 TEST_F(VeltarLog, AnInterruptEndsWithWholeLinesAndAWholeSidecar)
 {
     const Finished run
-        = Run(With({"--output", "run.csv", "--interval", "30ms"}), [this](pid_t child) {
+        = Run(With({"--output", "run.csv", "--interval", "40ms"}), [this](pid_t child) {
               WaitForRows(6, 5s);
               ::kill(child, SIGINT);
           });
@@ -237,7 +237,7 @@ TEST_F(VeltarLog, AnExistingFileIsRefusedAppendedOrReplaced)
 {
     const std::string old = Header + "\n2026-01-01T00:00:00.000Z,0.000,,,,,,no_link,x\n";
     TemporaryFolder::WriteBytes(folder / "run.csv", old);
-    Finished run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "30ms"}));
+    Finished run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "40ms"}));
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(
         run.err.find("run.csv: the file exists; --append adds rows to it, --force replaces it"),
@@ -246,14 +246,14 @@ TEST_F(VeltarLog, AnExistingFileIsRefusedAppendedOrReplaced)
     EXPECT_EQ(Csv(), old);
     EXPECT_FALSE(std::filesystem::exists(folder / "run.json"));
 
-    run = Run(With({"--output", "run.csv", "--samples", "2", "--interval", "30ms", "--append"}));
+    run = Run(With({"--output", "run.csv", "--samples", "2", "--interval", "40ms", "--append"}));
     ASSERT_EQ(run.status, 0) << run.err;
     auto lines = Lines(Csv());
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_EQ(Csv().substr(0, old.size()), old);
     EXPECT_EQ(Fields(lines[3])[7], "ok");
 
-    run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "30ms", "--force"}));
+    run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "40ms", "--force"}));
     ASSERT_EQ(run.status, 0) << run.err;
     lines = Lines(Csv());
     ASSERT_EQ(lines.size(), 2U);
@@ -264,7 +264,7 @@ TEST_F(VeltarLog, TheConfigurationArrivesAtTheUnitAsTheRightRecord)
 {
     TemporaryFolder::WriteBytes(
         folder / "veltar.ini", "[General]\nUseT=0\n[Global]\nMode=2\nGain1=13\nGain2=0\n");
-    const Finished run = Run(With({"--output", "run.csv", "--samples", "2", "--interval", "30ms",
+    const Finished run = Run(With({"--output", "run.csv", "--samples", "2", "--interval", "40ms",
         "--settings", "veltar.ini", "--gain2", "64", "--test2", "on", "--polarity", "unipolar",
         "--buffer", "on", "--fmod", "256", "--range", "1.25"}));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -282,20 +282,20 @@ TEST_F(VeltarLog, TheConfigurationArrivesAtTheUnitAsTheRightRecord)
 
 TEST_F(VeltarLog, WithoutOutputRowsGoToStandardOutputAndFiguresToStandardError)
 {
-    const Finished run = Run(With({"--samples", "3", "--interval", "30ms", "--stats"}));
+    const Finished run = Run(With({"--samples", "3", "--interval", "40ms", "--stats"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const auto lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 4U) << run.out;
     EXPECT_EQ(lines[0], Header);
     EXPECT_NE(run.err.find("эффективное разрешение"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("warning: --interval 30ms is shorter than the conversion period"),
+    EXPECT_NE(run.err.find("warning: --interval 40ms is shorter than the conversion period"),
         std::string::npos);
     EXPECT_EQ(folder.Names(), (std::set<std::string> {"stdout.txt", "stderr.txt"}));
 }
 
 TEST_F(VeltarLog, PlotWritesAnSvgAndAPngOfTheRun)
 {
-    Finished run = Run(With({"--output", "run.csv", "--samples", "4", "--interval", "30ms",
+    Finished run = Run(With({"--output", "run.csv", "--samples", "4", "--interval", "40ms",
         "--plot", "run.svg", "--stats"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string svg = TemporaryFolder::ReadBytes(folder / "run.svg");
@@ -305,7 +305,7 @@ TEST_F(VeltarLog, PlotWritesAnSvgAndAPngOfTheRun)
     EXPECT_NE(Json().find("\"rms_noise_uV\""), std::string::npos);
 
     run = Run(With(
-        {"--output", "run2.csv", "--samples", "2", "--interval", "30ms", "--plot", "run.PNG"}));
+        {"--output", "run2.csv", "--samples", "2", "--interval", "40ms", "--plot", "run.PNG"}));
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string png = TemporaryFolder::ReadBytes(folder / "run.PNG");
     ASSERT_GT(png.size(), 24U);

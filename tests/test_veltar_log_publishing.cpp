@@ -345,7 +345,7 @@ TEST_F(VeltarLogPublishing, AFullDiskStopsTheFileAndTheRowsGoOnToTheBroker)
     MqttSubscriber subscriber(broker.Port(), "lab/full/rows");
     ASSERT_TRUE(subscriber.WaitSubscribed());
     const Finished run
-        = Wait(Start(Join({"--output", "run.csv", "--samples", "40", "--interval", "30ms"},
+        = Wait(Start(Join({"--output", "run.csv", "--samples", "40", "--interval", "40ms"},
                          Mqtt(broker, "lab/full")),
             1500));
     EXPECT_EQ(run.status, 1) << run.err;
