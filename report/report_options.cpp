@@ -43,9 +43,9 @@ Result<void> OutputFile(
     return {};
 }
 
-const std::array<Option, 9> &Options()
+const std::array<Option, 7> &Options()
 {
-    static const std::array<Option, 9> options = {{
+    static const std::array<Option, 7> options = {{
         {"--from", "T",
             "the span starts at T: seconds of elapsed_s of the first session, or a UTC time "
             "(2026-12-17T09:26:53Z)",
@@ -68,15 +68,6 @@ const std::array<Option, 9> &Options()
             [](ReportOptions &o, std::string_view v) {
                 return OutputFile(o.plotFile, "--plot", v);
             }},
-        {"--allan", "FILE",
-            "write the Allan deviation of every set to FILE (channel,set,tau_s,adev_uV,terms)",
-            [](ReportOptions &o, std::string_view v) {
-                return OutputFile(o.allanFile, "--allan", v);
-            }},
-        {"--psd", "FILE",
-            "write the noise density of every set to FILE "
-            "(channel,set,frequency_Hz,nsd_nV_per_rtHz)",
-            [](ReportOptions &o, std::string_view v) { return OutputFile(o.psdFile, "--psd", v); }},
         {"--help", "", "show this help and exit",
             [](ReportOptions &o, std::string_view) {
                 o.help = true;
@@ -151,7 +142,7 @@ Result<ReportOptions> ParseReportOptions(const std::vector<std::string_view> &ar
                 ? "no recording named; usage: veltar-report FILE.csv [options]"
                 : "one recording at a time; usage: veltar-report FILE.csv [options]");
     options.file = std::string(files.front());
-    if (!options.json && !options.plotFile && !options.allanFile && !options.psdFile)
+    if (!options.json && !options.plotFile)
         options.stats = true;
     return options;
 }
@@ -159,8 +150,8 @@ Result<ReportOptions> ParseReportOptions(const std::vector<std::string_view> &ar
 std::string ReportUsage()
 {
     std::string usage = "Usage: veltar-report FILE.csv [options]\n"
-                        "The noise figures, chart, Allan deviation and noise density of a "
-                        "recording made by veltar or veltar-log.\n\n";
+                        "The noise figures and chart of a recording made by veltar or "
+                        "veltar-log.\n\n";
     for (const Option &option : Options()) {
         std::string left = Join(std::string_view("  "), option.name);
         if (!option.value.empty())
@@ -168,7 +159,7 @@ std::string ReportUsage()
         left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
         usage += left + std::string(option.help) + "\n";
     }
-    usage += "\nWithout --json, --plot, --allan or --psd the figures are printed as with --stats.\n"
+    usage += "\nWithout --json or --plot the figures are printed as with --stats.\n"
              "Exit status: 0 the file was read, 1 it cannot be read or is malformed (or an output "
              "cannot be written), 2 a bad option.\n";
     return usage;

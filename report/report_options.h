@@ -26,8 +26,6 @@ struct ReportOptions
     bool stats = false;
     bool json = false;
     std::optional<std::string> plotFile;
-    std::optional<std::string> allanFile;
-    std::optional<std::string> psdFile;
     bool help = false;
     bool version = false;
 };
