@@ -2,23 +2,33 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 // veltar-sim (VELTAR_SIM_PATH, set by the benchmark's build) as a child
-// process at 19200-baud pacing, published under `port`. The child ends with
+// process at 19200-baud pacing, published under `port`, with `extra` options
+// after those; its standard output goes to /dev/null. The child ends with
 // the object.
 class SimulatorProcess
 {
 public:
-    SimulatorProcess(const char *port, const std::filesystem::path &portEntry)
+    SimulatorProcess(const char *port, const std::filesystem::path &portEntry,
+        const std::vector<std::string> &extra = {})
     {
         pid_ = fork();
         if (pid_ == 0) {
-            execl(VELTAR_SIM_PATH, VELTAR_SIM_PATH, "--port", port, "--pacing",
-                static_cast<char *>(nullptr));
+            std::vector<const char *> argv {VELTAR_SIM_PATH, "--port", port, "--pacing"};
+            for (const std::string &argument : extra)
+                argv.push_back(argument.c_str());
+            argv.push_back(nullptr);
+            if (std::freopen("/dev/null", "w", stdout) == nullptr)
+                _exit(126);
+            execv(VELTAR_SIM_PATH, const_cast<char *const *>(argv.data()));
             _exit(127);
         }
         for (int wait = 0; wait < 500 && !std::filesystem::exists(portEntry); ++wait)

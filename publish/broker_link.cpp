@@ -29,11 +29,14 @@ void InitialiseLibrary()
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
+// The library's reason, without the full stop some of its texts end with.
 std::string LibraryText(int code, int systemError)
 {
-    if (code == MOSQ_ERR_ERRNO)
-        return std::strerror(systemError);
-    return mosquitto_strerror(code);
+    std::string text
+        = code == MOSQ_ERR_ERRNO ? std::strerror(systemError) : mosquitto_strerror(code);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
 // "certificate verify failed" from "error:0A000086:SSL routines::certificate verify failed".

@@ -545,8 +545,9 @@ std::string RecorderUsage()
         "Records the VELTAR-2T's readings without a window: one CSV row per poll tick,\n"
         "a JSON sidecar beside the file, and on request a chart and the noise figures.\n",
         "Exit status: 0 stopped as asked (count, duration or a signal); 1 the port\n"
-        "cannot be opened, no unit answered within --connect-timeout, or the file\n"
-        "was refused or could not be written; 2 a bad option.\n"};
+        "cannot be opened, no unit answered within --connect-timeout, the file\n"
+        "was refused or could not be written, or the broker refused the login or\n"
+        "its certificate did not verify; 2 a bad option.\n"};
     return cli::HelpText(program, OptionTable(unused));
 }
 

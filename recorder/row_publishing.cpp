@@ -76,9 +76,12 @@ RowPublishing::RowPublishing(std::unique_ptr<publish::MqttPublisher> publisher)
     , json_(record::CsvHeader)
 { }
 
+// The info goes out once the unit's identity is known, and again whenever
+// it changes.
 void RowPublishing::InfoChanged(const record::SidecarInfo &info)
 {
-    publisher_->SetInfo(record::SidecarJson(info));
+    if (info.identityReceived)
+        publisher_->SetInfo(record::SidecarJson(info));
 }
 
 void RowPublishing::RowWritten(const record::TickRow & /*row*/, std::string_view line)

@@ -25,6 +25,7 @@ struct MqttMessage
     std::string topic;
     std::string payload;
     bool retained = false;
+    std::chrono::steady_clock::time_point arrived; // when this process got it
 };
 
 class MqttSubscriber
@@ -114,7 +115,7 @@ private:
         subscriber->messages_.push_back({message->topic,
             std::string(static_cast<const char *>(message->payload),
                 static_cast<std::size_t>(message->payloadlen)),
-            message->retain});
+            message->retain, std::chrono::steady_clock::now()});
         subscriber->changed_.notify_all();
     }
 
