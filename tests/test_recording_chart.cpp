@@ -40,8 +40,10 @@ veltar::record::LoadedRecording MakeRecording(int rows)
             continue;
         }
         text += fullScale ? std::string(",0x7FFFFF,")
-                          : "1.0," + Hex(0x200000 + (i * 7919) % 5000 + (i / 1000) * 300) + ",";
-        text += noChannel2 ? std::string(",,") : "1.0," + Hex(0x100000 + (i * 104729) % 9000) + ",";
+                          : "1.0,"
+                + Hex(0x200000 + static_cast<int>((i * 7919LL) % 5000) + (i / 1000) * 300) + ",";
+        text += noChannel2 ? std::string(",,")
+                           : "1.0," + Hex(0x100000 + static_cast<int>((i * 104729LL) % 9000)) + ",";
         text += i % 50 == 0 ? "23.5" : "23.4";
         text += ",0x000000,ok,\n";
     }
