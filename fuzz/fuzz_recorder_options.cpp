@@ -31,12 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         else
             arguments.back() += c;
     }
-    RecorderOptions options;
-    const ParseResult result = ParseRecorderOptions(arguments, options);
-    if (result.ok == !result.error.empty())
+    const veltar::Result<RecorderOptions> result = ParseRecorderOptions(arguments);
+    if (!result) {
+        if (result.Message().empty())
+            std::abort();
+        return 0;
+    }
+    if (!result->help && !result->version
+        && result->interval < MinimumInterval(result->thermometer))
         std::abort();
-    if (result.ok && !options.help && !options.version
-        && options.interval < MinimumInterval(options.thermometer))
-        std::abort();
+    (void)RateWarning(*result);
     return 0;
 }

@@ -147,11 +147,15 @@ void PollCycle::RunBlock(const Block &block, ReplyHeader &header)
         HoldStatus = true;
     }
     // The judgement reads the header and RxData as the receive left them,
-    // failed or not, and has the last word on HoldStatus.
-    if (!ReadReplyAccepted(block.command, header, commands_.RxData)) {
+    // failed or not, and has the last word on HoldStatus. A failed receive
+    // never accepts: what it left may be an earlier block's reply whose wrong
+    // echo happens to be this block's command.
+    if (!received || !ReadReplyAccepted(block.command, header, commands_.RxData)) {
         HoldStatus = true;
         std::string judgement
             = JudgeReadReply(block.command, header, commands_.RxData, texts_, block.suffix);
+        if (judgement.empty())
+            judgement = ExchangeErrorText;
         SetStatus(judgement);
         ResetCells(block);
         if (observed != nullptr) {

@@ -11,7 +11,7 @@
 
 namespace veltar::plot {
 
-std::size_t ChartRows::lowerBound(double seconds) const
+std::size_t ChartRows::LowerBound(double seconds) const
 {
     const auto before
         = [](const record::TickRow &row, double value) { return row.elapsed < value; };
@@ -22,7 +22,7 @@ std::size_t ChartRows::lowerBound(double seconds) const
     return first.size() + static_cast<std::size_t>(inSecond - second.begin());
 }
 
-std::size_t ChartRows::upperBound(double seconds) const
+std::size_t ChartRows::UpperBound(double seconds) const
 {
     const auto after = [](double value, const record::TickRow &row) { return value < row.elapsed; };
     const auto inFirst = std::upper_bound(first.begin(), first.end(), seconds, after);
@@ -36,9 +36,9 @@ TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view)
 {
     TimeSpan span {view.from, view.to};
     if (!std::isfinite(span.from))
-        span.from = rows.empty() ? 0 : rows[0].elapsed;
+        span.from = rows.Empty() ? 0 : rows[0].elapsed;
     if (!std::isfinite(span.to))
-        span.to = rows.empty() ? 1 : rows[rows.size() - 1].elapsed;
+        span.to = rows.Empty() ? 1 : rows[rows.Size() - 1].elapsed;
     if (!std::isfinite(span.from) || !std::isfinite(span.to)) {
         span.from = 0;
         span.to = 1;
@@ -67,7 +67,7 @@ void PaintChart(QPainter &painter, const QRectF &area, const ChartRows &rows, co
     if (!painter.isActive() || !(area.width() > 0) || !(area.height() > 0))
         return;
     painter.save();
-    ChartPainter(painter, area, view).paint(rows);
+    ChartPainter(painter, area, view).Paint(rows);
     painter.restore();
 }
 

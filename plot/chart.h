@@ -54,18 +54,18 @@ struct ChartRows
     std::span<const record::TickRow> first;
     std::span<const record::TickRow> second;
 
-    std::size_t size() const { return first.size() + second.size(); }
-    bool empty() const { return size() == 0; }
-    // Row i of the whole sequence (first's rows, then second's); i < size().
+    std::size_t Size() const { return first.size() + second.size(); }
+    bool Empty() const { return Size() == 0; }
+    // Row i of the whole sequence (first's rows, then second's); i < Size().
     const record::TickRow &operator[](std::size_t i) const
     {
         return i < first.size() ? first[i] : second[i - first.size()];
     }
-    // The index of the first row whose elapsed is >= seconds (size() when none),
+    // The index of the first row whose elapsed is >= seconds (Size() when none),
     // by binary search.
-    std::size_t lowerBound(double seconds) const;
-    // The index of the first row whose elapsed is > seconds (size() when none).
-    std::size_t upperBound(double seconds) const;
+    std::size_t LowerBound(double seconds) const;
+    // The index of the first row whose elapsed is > seconds (Size() when none).
+    std::size_t UpperBound(double seconds) const;
 };
 
 // What to show and how.

@@ -21,164 +21,164 @@ constexpr int MaxColumns = 1 << 15;
 } // namespace
 
 ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartView &view)
-    : m_painter(painter)
-    , m_area(area)
-    , m_view(view)
-    , m_font(ChartFont(painter.font(), area))
+    : painter_(painter)
+    , area_(area)
+    , view_(view)
+    , font_(ChartFont(painter.font(), area))
 {
-    m_metrics = std::make_unique<QFontMetricsF>(m_font, painter.device());
+    metrics_ = std::make_unique<QFontMetricsF>(font_, painter.device());
 }
 
-void ChartPainter::paint(const ChartRows &rows)
+void ChartPainter::Paint(const ChartRows &rows)
 {
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    m_painter.setRenderHint(QPainter::TextAntialiasing);
-    m_painter.setFont(m_font);
-    m_painter.fillRect(m_area, style::Background());
+    painter_.setRenderHint(QPainter::Antialiasing);
+    painter_.setRenderHint(QPainter::TextAntialiasing);
+    painter_.setFont(font_);
+    painter_.fillRect(area_, style::Background());
 
-    const std::vector<PanelSetup> panels = PanelsOf(m_view);
-    m_layout = LayoutFor(m_area, *m_metrics, panels.size());
+    const std::vector<PanelSetup> panels = PanelsOf(view_);
+    layout_ = LayoutFor(area_, *metrics_, panels.size());
 
-    const TimeSpan span = ResolveTimeSpan(rows, m_view);
-    m_grid.from = span.from;
-    m_grid.to = span.to;
-    const double plotWidth = m_layout.panels.front().plot.width();
-    const double ratio = m_painter.device() ? m_painter.device()->devicePixelRatioF() : 1.0;
-    m_grid.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
-    const Envelopes envelopes = Decimate(rows, m_grid);
+    const TimeSpan span = ResolveTimeSpan(rows, view_);
+    grid_.from = span.from;
+    grid_.to = span.to;
+    const double plotWidth = layout_.panels.front().plot.width();
+    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
+    grid_.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
+    const Envelopes envelopes = Decimate(rows, grid_);
 
-    const std::vector<double> timeTicks = paintTimeAxis();
+    const std::vector<double> timeTicks = PaintTimeAxis();
     for (std::size_t i = 0; i < panels.size(); ++i)
-        paintPanel(panels[i], m_layout.panels[i],
+        PaintPanel(panels[i], layout_.panels[i],
             envelopes[static_cast<std::size_t>(panels[i].quantity)], timeTicks);
-    paintTitle();
+    PaintTitle();
 }
 
-double ChartPainter::xOf(double seconds, const QRectF &plot) const
+double ChartPainter::XOf(double seconds, const QRectF &plot) const
 {
-    return plot.left() + (seconds - m_grid.from) / (m_grid.to - m_grid.from) * plot.width();
+    return plot.left() + (seconds - grid_.from) / (grid_.to - grid_.from) * plot.width();
 }
 
 // The time labels under the last panel and the axis title; returns the ticks.
-std::vector<double> ChartPainter::paintTimeAxis()
+std::vector<double> ChartPainter::PaintTimeAxis()
 {
-    const QRectF plot = m_layout.panels.back().plot;
-    const double labelWidth = m_metrics->horizontalAdvance(QStringLiteral("00:00:00.0"));
+    const QRectF plot = layout_.panels.back().plot;
+    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
     const double step = RoundTimeStep(
-        m_grid.to - m_grid.from, TimeTickCount(plot.width(), labelWidth, m_metrics->height()));
-    const std::vector<double> ticks = TicksWithin(m_grid.from, m_grid.to, step);
-    const TimeFormat format = TimeFormatFor(m_grid.from, m_grid.to, step);
-    m_painter.setPen(style::Text());
+        grid_.to - grid_.from, TimeTickCount(plot.width(), labelWidth, metrics_->height()));
+    const std::vector<double> ticks = TicksWithin(grid_.from, grid_.to, step);
+    const TimeFormat format = TimeFormatFor(grid_.from, grid_.to, step);
+    painter_.setPen(style::Text());
     for (const double tick : ticks) {
-        const double x = xOf(tick, plot);
-        const QRectF box(x - labelWidth, m_layout.timeLabels.top(), 2 * labelWidth,
-            m_layout.timeLabels.height());
-        m_painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop, FormatTime(tick, format));
+        const double x = XOf(tick, plot);
+        const QRectF box(
+            x - labelWidth, layout_.timeLabels.top(), 2 * labelWidth, layout_.timeLabels.height());
+        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, FormatTime(tick, format));
     }
-    m_painter.drawText(m_layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
+    painter_.drawText(layout_.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
         texts::AxisTitle(texts::ElapsedTime(), TimeUnit(format)));
     return ticks;
 }
 
-void ChartPainter::paintPanel(const PanelSetup &panel, const PanelFrame &frame,
+void ChartPainter::PaintPanel(const PanelSetup &panel, const PanelFrame &frame,
     const Envelope &envelope, const std::vector<double> &timeTicks)
 {
     const QRectF &plot = frame.plot;
     const ValueAxis axis = FitValueAxis(envelope.low, envelope.high, panel.minSpan,
-        ValueTickCount(plot.height(), m_metrics->height()), panel.kind);
-    m_painter.fillRect(plot, style::PlotBackground());
-    paintGrid(plot, axis, timeTicks);
-    paintValueLabels(plot, axis);
-    paintCaption(panel, frame.caption, axis);
-    if (envelope.hasData())
-        paintTrace(panel.color, plot, MakeTracePath(envelope, m_grid, plot, axis));
+        ValueTickCount(plot.height(), metrics_->height()), panel.kind);
+    painter_.fillRect(plot, style::PlotBackground());
+    PaintGrid(plot, axis, timeTicks);
+    PaintValueLabels(plot, axis);
+    PaintCaption(panel, frame.caption, axis);
+    if (envelope.HasData())
+        PaintTrace(panel.color, plot, MakeTracePath(envelope, grid_, plot, axis));
     else
-        paintNote(plot, texts::NoData());
-    m_painter.setPen(QPen(style::Frame(), 0));
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.drawRect(plot);
+        PaintNote(plot, texts::NoData());
+    painter_.setPen(QPen(style::Frame(), 0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(plot);
 }
 
-void ChartPainter::paintGrid(
+void ChartPainter::PaintGrid(
     const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks)
 {
     QVector<QLineF> lines;
     for (const double tick : axis.ticks) {
-        const double y = axis.yOf(tick, plot.top(), plot.bottom());
+        const double y = axis.YOf(tick, plot.top(), plot.bottom());
         lines.append(QLineF(plot.left(), y, plot.right(), y));
     }
     for (const double tick : timeTicks) {
-        const double x = xOf(tick, plot);
+        const double x = XOf(tick, plot);
         lines.append(QLineF(x, plot.top(), x, plot.bottom()));
     }
-    m_painter.setPen(QPen(style::Grid(), 0));
-    m_painter.drawLines(lines);
+    painter_.setPen(QPen(style::Grid(), 0));
+    painter_.drawLines(lines);
 }
 
-void ChartPainter::paintValueLabels(const QRectF &plot, const ValueAxis &axis)
+void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
 {
-    m_painter.setPen(style::Text());
-    const double height = m_metrics->height();
+    painter_.setPen(style::Text());
+    const double height = metrics_->height();
     const double right = plot.left() - height * 0.4;
     for (const double tick : axis.ticks) {
-        const double y = axis.yOf(tick, plot.top(), plot.bottom());
-        const QRectF box(m_area.left(), y - height, right - m_area.left(), 2 * height);
-        m_painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
+        const double y = axis.YOf(tick, plot.top(), plot.bottom());
+        const QRectF box(area_.left(), y - height, right - area_.left(), 2 * height);
+        painter_.drawText(box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
     }
 }
 
-void ChartPainter::paintCaption(
+void ChartPainter::PaintCaption(
     const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis)
 {
     const QString text = axis.format.offsetText.isEmpty()
         ? texts::AxisTitle(panel.name, axis.format.unit)
         : texts::AxisTitleWithOffset(panel.name, axis.format.unit, axis.format.offsetText);
     // A swatch of the line's colour before the text.
-    const double swatch = m_metrics->height() * 0.8;
+    const double swatch = metrics_->height() * 0.8;
     const double middle = caption.center().y();
-    m_painter.setPen(QPen(panel.color, std::max(2.0, m_metrics->height() / 7)));
-    m_painter.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
-    m_painter.setPen(style::Text());
+    painter_.setPen(QPen(panel.color, std::max(2.0, metrics_->height() / 7)));
+    painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
+    painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);
-    m_painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-        m_metrics->elidedText(text, Qt::ElideRight, textBox.width()));
+    painter_.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+        metrics_->elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
-void ChartPainter::paintTrace(const QColor &color, const QRectF &plot, const TracePath &path)
+void ChartPainter::PaintTrace(const QColor &color, const QRectF &plot, const TracePath &path)
 {
-    m_painter.save();
-    m_painter.setClipRect(plot, Qt::IntersectClip);
+    painter_.save();
+    painter_.setClipRect(plot, Qt::IntersectClip);
     QPen pen(color, 0); // cosmetic: one device pixel at any scale
-    m_painter.setPen(pen);
+    painter_.setPen(pen);
     for (const QPolygonF &line : path.lines)
-        m_painter.drawPolyline(line);
+        painter_.drawPolyline(line);
     if (!path.dots.isEmpty()) {
         pen.setWidthF(3);
         pen.setCosmetic(true);
         pen.setCapStyle(Qt::RoundCap);
-        m_painter.setPen(pen);
-        m_painter.drawPoints(path.dots);
+        painter_.setPen(pen);
+        painter_.drawPoints(path.dots);
     }
-    m_painter.restore();
+    painter_.restore();
 }
 
-void ChartPainter::paintNote(const QRectF &plot, const QString &text)
+void ChartPainter::PaintNote(const QRectF &plot, const QString &text)
 {
-    m_painter.setPen(style::Note());
-    m_painter.drawText(plot, Qt::AlignCenter, text);
+    painter_.setPen(style::Note());
+    painter_.drawText(plot, Qt::AlignCenter, text);
 }
 
-void ChartPainter::paintTitle()
+void ChartPainter::PaintTitle()
 {
-    QFont bold = m_font;
+    QFont bold = font_;
     bold.setBold(true);
-    bold.setPixelSize(m_font.pixelSize() + 1);
-    m_painter.setFont(bold);
-    m_painter.setPen(style::Text());
-    const QFontMetricsF metrics(bold, m_painter.device());
-    m_painter.drawText(m_layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(m_view.title, Qt::ElideRight, m_layout.title.width()));
-    m_painter.setFont(m_font);
+    bold.setPixelSize(font_.pixelSize() + 1);
+    painter_.setFont(bold);
+    painter_.setPen(style::Text());
+    const QFontMetricsF metrics(bold, painter_.device());
+    painter_.drawText(layout_.title, Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(view_.title, Qt::ElideRight, layout_.title.width()));
+    painter_.setFont(font_);
 }
 
 } // namespace veltar::plot

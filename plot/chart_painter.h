@@ -23,27 +23,27 @@ public:
     // The painter's font gives the family; its state is the caller's to save.
     ChartPainter(QPainter &painter, const QRectF &area, const ChartView &view);
 
-    void paint(const ChartRows &rows);
+    void Paint(const ChartRows &rows);
 
 private:
-    double xOf(double seconds, const QRectF &plot) const;
-    std::vector<double> paintTimeAxis();
-    void paintPanel(const PanelSetup &panel, const PanelFrame &frame, const Envelope &envelope,
+    double XOf(double seconds, const QRectF &plot) const;
+    std::vector<double> PaintTimeAxis();
+    void PaintPanel(const PanelSetup &panel, const PanelFrame &frame, const Envelope &envelope,
         const std::vector<double> &timeTicks);
-    void paintGrid(const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks);
-    void paintValueLabels(const QRectF &plot, const ValueAxis &axis);
-    void paintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
-    void paintTrace(const QColor &color, const QRectF &plot, const TracePath &path);
-    void paintNote(const QRectF &plot, const QString &text);
-    void paintTitle();
+    void PaintGrid(const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks);
+    void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
+    void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
+    void PaintTrace(const QColor &color, const QRectF &plot, const TracePath &path);
+    void PaintNote(const QRectF &plot, const QString &text);
+    void PaintTitle();
 
-    QPainter &m_painter;
-    QRectF m_area;
-    const ChartView &m_view;
-    QFont m_font;
-    std::unique_ptr<QFontMetricsF> m_metrics;
-    ChartLayout m_layout;
-    ColumnGrid m_grid;
+    QPainter &painter_;
+    QRectF area_;
+    const ChartView &view_;
+    QFont font_;
+    std::unique_ptr<QFontMetricsF> metrics_;
+    ChartLayout layout_;
+    ColumnGrid grid_;
 };
 
 } // namespace veltar::plot

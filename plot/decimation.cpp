@@ -22,21 +22,21 @@ class EnvelopeBuilder
 {
 public:
     explicit EnvelopeBuilder(Envelope &envelope, int columns)
-        : m_envelope(envelope)
+        : envelope_(envelope)
     {
-        m_envelope.columns.assign(static_cast<std::size_t>(columns) + 2, ColumnEnvelope {});
+        envelope_.columns.assign(static_cast<std::size_t>(columns) + 2, ColumnEnvelope {});
     }
 
-    void add(int column, double elapsed, double value)
+    void Add(int column, double elapsed, double value)
     {
         if (!std::isfinite(value)) {
-            m_lineOpen = false;
+            lineOpen_ = false;
             return;
         }
-        ColumnEnvelope &cell = m_envelope.columns[static_cast<std::size_t>(column + 1)];
+        ColumnEnvelope &cell = envelope_.columns[static_cast<std::size_t>(column + 1)];
         if (!cell.used) {
             cell.used = true;
-            cell.joined = m_lineOpen;
+            cell.joined = lineOpen_;
             cell.first = cell.last = cell.min = cell.max = value;
             cell.firstTime = cell.lastTime = elapsed;
         } else {
@@ -45,15 +45,15 @@ public:
             cell.min = std::min(cell.min, value);
             cell.max = std::max(cell.max, value);
         }
-        m_lineOpen = true;
+        lineOpen_ = true;
     }
 
     // Fits low and high to the columns inside the view, and to where the
     // line from a row outside crosses the view's edge, so that a view between
     // two far rows still shows the line joining them.
-    void finish(const ColumnGrid &grid)
+    void Finish(const ColumnGrid &grid)
     {
-        const auto &columns = m_envelope.columns;
+        const auto &columns = envelope_.columns;
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
         const auto include = [&](double value) {
@@ -79,14 +79,14 @@ public:
         if (after.used && after.joined && previous->used)
             include(At(grid.to, previous->lastTime, previous->last, after.firstTime, after.first));
         if (low <= high) {
-            m_envelope.low = low;
-            m_envelope.high = high;
+            envelope_.low = low;
+            envelope_.high = high;
         }
     }
 
 private:
-    Envelope &m_envelope;
-    bool m_lineOpen = false;
+    Envelope &envelope_;
+    bool lineOpen_ = false;
 };
 
 } // namespace
@@ -99,14 +99,14 @@ Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid)
         EnvelopeBuilder(envelopes[1], grid.columns),
         EnvelopeBuilder(envelopes[2], grid.columns),
     };
-    const std::size_t firstInView = rows.lowerBound(grid.from);
-    const std::size_t afterView = rows.upperBound(grid.to);
+    const std::size_t firstInView = rows.LowerBound(grid.from);
+    const std::size_t afterView = rows.UpperBound(grid.to);
     const std::size_t begin = firstInView > 0 ? firstInView - 1 : 0;
-    const std::size_t end = std::min(afterView + 1, rows.size());
+    const std::size_t end = std::min(afterView + 1, rows.Size());
     const auto addRow = [&](const record::TickRow &row) {
-        const int column = grid.columnOf(row.elapsed);
+        const int column = grid.ColumnOf(row.elapsed);
         for (std::size_t q = 0; q < QuantityCount; ++q)
-            builders[q].add(column, row.elapsed, LineValue(row, static_cast<Quantity>(q)));
+            builders[q].Add(column, row.elapsed, LineValue(row, static_cast<Quantity>(q)));
     };
     // Each run on its own: no test of which run a row is in, row by row.
     const std::size_t split = rows.first.size();
@@ -115,7 +115,7 @@ Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid)
     for (std::size_t i = std::max(begin, split); i < end; ++i)
         addRow(rows.second[i - split]);
     for (auto &builder : builders)
-        builder.finish(grid);
+        builder.Finish(grid);
     return envelopes;
 }
 

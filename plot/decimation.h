@@ -60,7 +60,7 @@ struct ColumnGrid
     double to = 1;
     int columns = 1;
 
-    int columnOf(double elapsed) const
+    int ColumnOf(double elapsed) const
     {
         if (!(elapsed >= from)) // NaN too
             return -1;
@@ -82,8 +82,8 @@ struct Envelope
     double low = 0;
     double high = -1;
 
-    bool hasData() const { return low <= high; }
-    const ColumnEnvelope &at(int column) const
+    bool HasData() const { return low <= high; }
+    const ColumnEnvelope &At(int column) const
     {
         return columns[static_cast<std::size_t>(column + 1)];
     }

@@ -10,27 +10,27 @@ class PathBuilder
 {
 public:
     explicit PathBuilder(TracePath &path)
-        : m_path(path)
+        : path_(path)
     { }
 
-    void add(QPointF point)
+    void Add(QPointF point)
     {
-        if (m_run.isEmpty() || m_run.constLast() != point)
-            m_run.append(point);
+        if (run_.isEmpty() || run_.constLast() != point)
+            run_.append(point);
     }
 
-    void breakLine()
+    void BreakLine()
     {
-        if (m_run.size() == 1)
-            m_path.dots.append(m_run.constFirst());
-        else if (m_run.size() > 1)
-            m_path.lines.push_back(m_run);
-        m_run.clear();
+        if (run_.size() == 1)
+            path_.dots.append(run_.constFirst());
+        else if (run_.size() > 1)
+            path_.lines.push_back(run_);
+        run_.clear();
     }
 
 private:
-    TracePath &m_path;
-    QPolygonF m_run;
+    TracePath &path_;
+    QPolygonF run_;
 };
 
 } // namespace
@@ -42,13 +42,13 @@ TracePath MakeTracePath(
     PathBuilder builder(path);
     const double columnWidth = plot.width() / grid.columns;
     const double secondsWide = grid.to - grid.from;
-    const auto y = [&](double value) { return axis.yOf(value, plot.top(), plot.bottom()); };
+    const auto y = [&](double value) { return axis.YOf(value, plot.top(), plot.bottom()); };
     for (int column = -1; column <= grid.columns; ++column) {
-        const ColumnEnvelope &cell = envelope.at(column);
+        const ColumnEnvelope &cell = envelope.At(column);
         if (!cell.used)
             continue;
         if (!cell.joined)
-            builder.breakLine();
+            builder.BreakLine();
         const bool edge = column < 0 || column == grid.columns;
         const double x = edge
             ? plot.left() + (cell.firstTime - grid.from) / secondsWide * plot.width()
@@ -56,12 +56,12 @@ TracePath MakeTracePath(
         // Through the extremes in the order that keeps the stroke shortest.
         const bool minFirst = std::fabs(cell.first - cell.min) + std::fabs(cell.max - cell.last)
             <= std::fabs(cell.first - cell.max) + std::fabs(cell.min - cell.last);
-        builder.add(QPointF(x, y(cell.first)));
-        builder.add(QPointF(x, y(minFirst ? cell.min : cell.max)));
-        builder.add(QPointF(x, y(minFirst ? cell.max : cell.min)));
-        builder.add(QPointF(x, y(cell.last)));
+        builder.Add(QPointF(x, y(cell.first)));
+        builder.Add(QPointF(x, y(minFirst ? cell.min : cell.max)));
+        builder.Add(QPointF(x, y(minFirst ? cell.max : cell.min)));
+        builder.Add(QPointF(x, y(cell.last)));
     }
-    builder.breakLine();
+    builder.BreakLine();
     return path;
 }
 

@@ -16,7 +16,7 @@ struct ValueAxis
     ValueFormat format;
 
     // The y of value in a plot from top to bottom (high at top).
-    double yOf(double value, double top, double bottom) const
+    double YOf(double value, double top, double bottom) const
     {
         return bottom - (value - low) / (high - low) * (bottom - top);
     }

@@ -205,13 +205,18 @@ bool CsvWriter::Write(const TickRow &row)
 {
     if (failed_)
         return false;
-    if (!WriteText(CsvLine(row)))
+    return Write(row, CsvLine(row));
+}
+
+bool CsvWriter::Write(const TickRow & /*row*/, std::string_view line)
+{
+    if (!WriteText(line))
         return false;
     ++rows_;
     return true;
 }
 
-bool CsvWriter::WriteText(const std::string &text)
+bool CsvWriter::WriteText(std::string_view text)
 {
     if (failed_)
         return false;

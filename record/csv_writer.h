@@ -1,5 +1,6 @@
 #pragma once
 
+#include "row_output.h"
 #include "tick_row.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace veltar::record {
 
@@ -24,7 +26,7 @@ enum class ExistingFile {
 // never holds up the next tick; closing waits for the last row to be on it.
 class DiskSyncer;
 
-class CsvWriter
+class CsvWriter final : public RowOutput
 {
 public:
     // Rows to the file at `path`, header first unless appending to a file
@@ -37,22 +39,24 @@ public:
     // Rows to a stream (standard output), header first; flushed per row.
     static std::unique_ptr<CsvWriter> ToStream(std::ostream &out);
 
-    ~CsvWriter();
+    ~CsvWriter() override;
     CsvWriter(const CsvWriter &) = delete;
     CsvWriter &operator=(const CsvWriter &) = delete;
 
     // One row, written and flushed. False when it could not be written
     // (the disk full, the pipe closed); the writer then stays failed.
     bool Write(const TickRow &row);
+    // The same with the row's line already made.
+    bool Write(const TickRow &row, std::string_view line) override;
     // Rows written by this writer (not counting rows appended to).
-    long long Rows() const { return rows_; }
-    bool Failed() const { return failed_; }
+    long long Rows() const override { return rows_; }
+    bool Failed() const override { return failed_; }
     // Flushes and closes; false when anything failed. Also done on destruction.
-    bool Close();
+    bool Close() override;
 
 private:
     CsvWriter() = default;
-    bool WriteText(const std::string &text);
+    bool WriteText(std::string_view text);
 
     std::FILE *file_ = nullptr;
     std::unique_ptr<DiskSyncer> syncer_;

@@ -1,4 +1,5 @@
 // veltar-log: records the VELTAR-2T's readings without a window. See --help.
+#include "command_line.h"
 #include "recorder_options.h"
 #include "recorder_session.h"
 #include "stop_signals.h"
@@ -21,12 +22,10 @@
 int main(int argc, char **argv)
 {
     using namespace veltar::recorder;
-    RecorderOptions options;
-    const ParseResult parsed = ParseRecorderOptions({argv + 1, argv + argc}, options);
-    if (!parsed.ok) {
-        std::fprintf(stderr, "veltar-log: %s\n", parsed.error.c_str());
-        return ExitBadOption;
-    }
+    const veltar::Result<RecorderOptions> parsed = ParseRecorderOptions({argv + 1, argv + argc});
+    if (!parsed)
+        return veltar::cli::ReportBadUsage("veltar-log", parsed.Message());
+    const RecorderOptions &options = *parsed;
     if (options.help) {
         std::fputs(RecorderUsage().c_str(), stdout);
         return ExitStopped;
@@ -35,8 +34,8 @@ int main(int argc, char **argv)
         std::printf("veltar-log %s\n", VELTAR_VERSION);
         return ExitStopped;
     }
-    if (!parsed.warning.empty())
-        std::fprintf(stderr, "veltar-log: warning: %s\n", parsed.warning.c_str());
+    if (const std::string warning = RateWarning(options); !warning.empty())
+        std::fprintf(stderr, "veltar-log: warning: %s\n", warning.c_str());
 
     // The serial port inside libwsp32 wants a Qt application object in the
     // process (as in the program); the chart's fonts want Qt's GUI layer,

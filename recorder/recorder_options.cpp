@@ -1,5 +1,7 @@
 #include "recorder_options.h"
 
+#include "command_line.h"
+#include "help_text.h"
 #include "ini_file.h"
 #include "port_name.h"
 #include "sidecar.h"
@@ -7,9 +9,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <system_error>
 
 namespace veltar::recorder {
@@ -38,23 +40,56 @@ std::string Lower(std::string text)
     return text;
 }
 
-std::optional<bool> OnOff(const std::string &value)
+// "a, b and c", or with other separators "a|b|c".
+std::string Alternatives(const std::vector<std::string> &items, std::string_view separator = ", ",
+    std::string_view last = " and ")
 {
-    if (value == "on")
-        return true;
-    if (value == "off")
-        return false;
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == items.size() ? last : separator).append(items[i]);
+    return text;
+}
+
+// The gains a gain byte's index gives: 1, 2, 4, ... 128.
+std::vector<std::string> GainTexts()
+{
+    std::vector<std::string> gains;
+    for (unsigned index = 0; index <= GainBit::IndexMask; ++index)
+        gains.push_back(std::to_string(1U << index));
+    return gains;
+}
+
+// The gain index of a gain 1, 2, 4, ... 128.
+std::optional<std::uint8_t> GainIndex(std::string_view value)
+{
+    const std::vector<std::string> gains = GainTexts();
+    for (std::size_t index = 0; index < gains.size(); ++index) {
+        if (value == gains[index])
+            return static_cast<std::uint8_t>(index);
+    }
     return std::nullopt;
 }
 
-// The gain index 0 to 7 of a gain 1, 2, 4, ... 128.
-std::optional<std::uint8_t> GainIndex(const std::string &value)
+// The output rates, slowest first, with the Mode bits that choose them.
+struct RateChoice
 {
-    for (std::uint8_t index = 0; index < 8; ++index) {
-        if (value == std::to_string(1 << index))
-            return index;
-    }
-    return std::nullopt;
+    std::uint8_t bits;
+    std::string text; // "3.75", in hertz
+};
+
+std::string HertzText(double hertz)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", hertz);
+    return text;
+}
+
+std::vector<RateChoice> RateChoices()
+{
+    std::vector<RateChoice> rates;
+    for (const std::uint8_t bits : {ModeBit::Rate3_75Hz, ModeBit::Rate7_5Hz, std::uint8_t {0}})
+        rates.push_back({bits, HertzText(record::OutputRateHz(bits))});
+    return rates;
 }
 
 void SetBit(std::uint8_t &byte, std::uint8_t bit, bool set)
@@ -93,239 +128,238 @@ void Apply(const Overrides &overrides, RecorderOptions &options)
 
 // The settings file's record and thermometer choice, read as the window
 // reads them: the low byte of each integer, UseT 0 false and else true.
-bool ReadSettingsFile(const std::string &file, RecorderOptions &options, std::string &error)
+Result<void> ReadSettingsFile(const std::string &file, RecorderOptions &options)
 {
     std::error_code code;
-    if (!std::filesystem::is_regular_file(file, code)) {
-        error = "--settings " + file + ": no such file";
-        return false;
-    }
+    if (!std::filesystem::is_regular_file(file, code))
+        return Fail("no such file");
     const IniFile ini(file);
     const auto lowByte = [](std::int32_t value) { return static_cast<std::uint8_t>(value & 0xFF); };
     options.config.Mode = lowByte(ini.ReadInteger("Global", "Mode", 0));
     options.config.Gain1 = lowByte(ini.ReadInteger("Global", "Gain1", 0));
     options.config.Gain2 = lowByte(ini.ReadInteger("Global", "Gain2", 0));
     options.thermometer = ini.ReadBool("General", "UseT", options.thermometer);
-    return true;
+    return {};
 }
 
-bool EndsWithCaseless(const std::string &text, std::string_view suffix)
+bool EndsWithCaseless(std::string_view text, std::string_view suffix)
 {
     return text.size() >= suffix.size()
-        && Lower(text.substr(text.size() - suffix.size())) == suffix;
+        && Lower(std::string(text.substr(text.size() - suffix.size()))) == suffix;
 }
 
-struct Parser
+// What the table's handlers write: the options, and the overrides laid over
+// the settings file once it is read.
+struct Reading
 {
-    RecorderOptions &options;
+    RecorderOptions options;
     Overrides overrides;
-    std::string error;
-
-    using Handler = std::function<bool(const std::string &value)>;
-
-    bool Fail(std::string text)
-    {
-        error = std::move(text);
-        return false;
-    }
-
-    bool Duration(const std::string &name, const std::string &value,
-        std::optional<recorder::Duration> &target)
-    {
-        const auto parsed = ParseDuration(value);
-        if (!parsed)
-            return Fail(name + " " + value
-                + ": give a positive number and a unit: ms, s, min or h (e.g. 500ms, 10s, 2min)");
-        target = *parsed;
-        return true;
-    }
-
-    bool Switch(const std::string &name, const std::string &value, std::optional<bool> &target)
-    {
-        target = OnOff(value);
-        return target ? true : Fail(name + " " + value + ": allowed are on and off");
-    }
-
-    bool Gain(
-        const std::string &name, const std::string &value, std::optional<std::uint8_t> &target)
-    {
-        target = GainIndex(value);
-        return target ? true
-                      : Fail(name + " " + value + ": allowed are 1, 2, 4, 8, 16, 32, 64 and 128");
-    }
-
-    std::map<std::string, Handler> ValueOptions()
-    {
-        return {
-            {"--port",
-                [this](const std::string &v) {
-                    if (!wsp32::ParsePortName(v))
-                        return Fail("--port " + v + ": a port is COM1 to COM255");
-                    options.port = v;
-                    return true;
-                }},
-            {"--output",
-                [this](const std::string &v) {
-                    if (v.empty())
-                        return Fail("--output needs a file name");
-                    options.output = v;
-                    return true;
-                }},
-            {"--interval",
-                [this](const std::string &v) {
-                    std::optional<recorder::Duration> interval;
-                    if (!Duration("--interval", v, interval))
-                        return false;
-                    options.interval = *interval;
-                    return true;
-                }},
-            {"--duration",
-                [this](
-                    const std::string &v) { return Duration("--duration", v, options.duration); }},
-            {"--connect-timeout",
-                [this](const std::string &v) {
-                    return Duration("--connect-timeout", v, options.connectTimeout);
-                }},
-            {"--samples",
-                [this](const std::string &v) {
-                    long long count = 0;
-                    const auto [end, code] = std::from_chars(v.data(), v.data() + v.size(), count);
-                    if (code != std::errc() || end != v.data() + v.size() || count < 1
-                        || count > 1'000'000'000'000LL)
-                        return Fail("--samples " + v + ": give a whole number of rows, 1 or more");
-                    options.samples = count;
-                    return true;
-                }},
-            {"--rate",
-                [this](const std::string &v) {
-                    if (v == "15")
-                        overrides.rateBits = 0;
-                    else if (v == "7.5")
-                        overrides.rateBits = ModeBit::Rate7_5Hz;
-                    else if (v == "3.75")
-                        overrides.rateBits = ModeBit::Rate3_75Hz;
-                    else
-                        return Fail("--rate " + v + ": allowed are 3.75, 7.5 and 15 (Hz)");
-                    return true;
-                }},
-            {"--gain1",
-                [this](const std::string &v) { return Gain("--gain1", v, overrides.gain1); }},
-            {"--gain2",
-                [this](const std::string &v) { return Gain("--gain2", v, overrides.gain2); }},
-            {"--test1",
-                [this](const std::string &v) { return Switch("--test1", v, overrides.test1); }},
-            {"--test2",
-                [this](const std::string &v) { return Switch("--test2", v, overrides.test2); }},
-            {"--polarity",
-                [this](const std::string &v) {
-                    if (v != "bipolar" && v != "unipolar")
-                        return Fail("--polarity " + v + ": allowed are bipolar and unipolar");
-                    overrides.unipolar = v == "unipolar";
-                    return true;
-                }},
-            {"--range",
-                [this](const std::string &v) {
-                    if (v != "2.5" && v != "1.25")
-                        return Fail("--range " + v + ": allowed are 2.5 and 1.25 (V)");
-                    overrides.rangeLow = v == "1.25";
-                    return true;
-                }},
-            {"--buffer",
-                [this](const std::string &v) { return Switch("--buffer", v, overrides.buffer); }},
-            {"--fmod",
-                [this](const std::string &v) {
-                    if (v != "128" && v != "256")
-                        return Fail("--fmod " + v + ": allowed are 128 and 256");
-                    overrides.clock256 = v == "256";
-                    return true;
-                }},
-            {"--thermometer",
-                [this](const std::string &v) {
-                    return Switch("--thermometer", v, overrides.thermometer);
-                }},
-            {"--settings",
-                [this](const std::string &v) {
-                    if (v.empty())
-                        return Fail("--settings needs a file name");
-                    options.settingsFile = v;
-                    return true;
-                }},
-            {"--plot",
-                [this](const std::string &v) {
-                    if (!EndsWithCaseless(v, ".svg") && !EndsWithCaseless(v, ".png"))
-                        return Fail("--plot " + v + ": the chart is a .svg or a .png file");
-                    options.plotFile = v;
-                    return true;
-                }},
-        };
-    }
-
-    std::map<std::string, bool *> Flags()
-    {
-        return {{"--append", &options.append}, {"--force", &options.force},
-            {"--stats", &options.stats}, {"--quiet", &options.quiet}, {"--help", &options.help},
-            {"--version", &options.version}};
-    }
-
-    bool Arguments(const std::vector<std::string> &arguments)
-    {
-        const auto values = ValueOptions();
-        const auto flags = Flags();
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            std::string name = arguments[i];
-            std::optional<std::string> value;
-            if (const auto equals = name.find('=');
-                name.starts_with("--") && equals != std::string::npos) {
-                value = name.substr(equals + 1);
-                name.resize(equals);
-            }
-            if (const auto flag = flags.find(name); flag != flags.end()) {
-                if (value)
-                    return Fail(name + " takes no value");
-                *flag->second = true;
-                continue;
-            }
-            const auto option = values.find(name);
-            if (option == values.end()) {
-                if (name.starts_with("-"))
-                    return Fail("unknown option " + name + " (--help lists them)");
-                return Fail("unexpected argument " + name + " (--help lists the options)");
-            }
-            if (!value) {
-                if (i + 1 >= arguments.size())
-                    return Fail(name + " needs a value (--help lists them)");
-                value = arguments[++i];
-            }
-            if (!option->second(*value))
-                return false;
-        }
-        return true;
-    }
-
-    bool Consistent()
-    {
-        if (options.port.empty())
-            return Fail("--port is required: the port the unit is on, COM1 to COM255");
-        if (options.append && options.force)
-            return Fail("--append and --force exclude each other: add rows, or replace the file");
-        if ((options.append || options.force) && !options.output)
-            return Fail(std::string(options.append ? "--append" : "--force")
-                + " applies to --output FILE; without it rows go to standard output");
-        if (options.output && EndsWithCaseless(*options.output, ".json"))
-            return Fail("--output " + *options.output
-                + ": the sidecar takes the .json name beside the rows; name the file .csv");
-        if (options.output && options.plotFile
-            && std::filesystem::path(*options.output) == std::filesystem::path(*options.plotFile))
-            return Fail("--plot " + *options.plotFile + ": the same file as --output");
-        const recorder::Duration minimum = MinimumInterval(options.thermometer);
-        if (options.interval < minimum)
-            return Fail("--interval " + DurationText(options.interval)
-                + ": shorter than one tick on the wire; the minimum is " + DurationText(minimum)
-                + (options.thermometer ? " with the thermometer (17ms without)"
-                                       : " without the thermometer"));
-        return true;
-    }
 };
+
+Result<void> Refuse(bool refused, std::string allowed)
+{
+    if (refused)
+        return Fail(std::move(allowed));
+    return {};
+}
+
+cli::Option DurationOption(std::string name, std::string help, std::function<void(Duration)> set)
+{
+    return cli::Value(std::move(name), "D", std::move(help),
+        [set = std::move(set)](std::string_view value) -> Result<void> {
+            const auto duration = ParseDuration(value);
+            if (!duration)
+                return Fail(
+                    "give a positive number and a unit: ms, s, min or h (e.g. 500ms, 10s, 2min)");
+            set(*duration);
+            return {};
+        });
+}
+
+cli::Option GainOption(std::string name, std::string help, std::optional<std::uint8_t> &target)
+{
+    return cli::Value(std::move(name), "N",
+        std::move(help) + ": " + Alternatives(GainTexts(), ", ", ", "),
+        [&target](std::string_view value) {
+            target = GainIndex(value);
+            return Refuse(!target, "allowed are " + Alternatives(GainTexts()));
+        });
+}
+
+// Two words for one Mode bit: "bipolar" (clear) and "unipolar" (set).
+cli::Option BitOption(std::string name, std::string help, std::string clear, std::string set,
+    std::string unit, std::optional<bool> &target)
+{
+    const std::string allowed = "allowed are " + clear + " and " + set + unit;
+    return cli::Value(std::move(name), clear + "|" + set, std::move(help),
+        [&target, clear, set, allowed](std::string_view value) {
+            if (value == clear || value == set)
+                target = value == set;
+            return Refuse(value != clear && value != set, allowed);
+        });
+}
+
+cli::Option SamplesOption(Reading &r)
+{
+    return cli::Value("samples", "N",
+        "stop after N rows\n(without either: until SIGINT, SIGTERM or SIGHUP)",
+        [&r](std::string_view value) {
+            long long count = 0;
+            const auto [end, code]
+                = std::from_chars(value.data(), value.data() + value.size(), count);
+            const bool bad = code != std::errc() || end != value.data() + value.size() || count < 1
+                || count > 1'000'000'000'000LL;
+            if (!bad)
+                r.options.samples = count;
+            return Refuse(bad, "give a whole number of rows, 1 or more");
+        });
+}
+
+cli::Option RateOption(Reading &r)
+{
+    std::vector<std::string> texts;
+    for (const RateChoice &rate : RateChoices())
+        texts.push_back(rate.text);
+    return cli::Value("rate", Alternatives(texts, "|", "|"), "output rate in Hz",
+        [&r, texts](std::string_view value) {
+            for (const RateChoice &rate : RateChoices()) {
+                if (value == rate.text) {
+                    r.overrides.rateBits = rate.bits;
+                    return Result<void> {};
+                }
+            }
+            return Refuse(true, "allowed are " + Alternatives(texts) + " (Hz)");
+        });
+}
+
+cli::Table OutputOptions(Reading &r)
+{
+    return {
+        cli::Heading("Where the rows go:"),
+        cli::Value("port", "COMn", "the unit's port, COM1 to COM255 (required)",
+            [&r](std::string_view value) {
+                if (wsp32::ParsePortName(value))
+                    r.options.port = value;
+                return Refuse(!wsp32::ParsePortName(value), "a port is COM1 to COM255");
+            }),
+        cli::Value("output", "FILE",
+            "rows to FILE (and the sidecar FILE.json beside it);\n"
+            "without it, rows go to standard output",
+            [&r](std::string_view value) {
+                r.options.output = std::string(value);
+                return Result<void> {};
+            }),
+        cli::Flag("append", "add rows to an existing FILE, without a second header",
+            [&r] { r.options.append = true; }),
+        cli::Flag("force", "replace an existing FILE (else it is refused)",
+            [&r] { r.options.force = true; }),
+    };
+}
+
+cli::Table TimingOptions(Reading &r)
+{
+    const std::string minimum = "at least " + DurationText(MinIntervalWithThermometer)
+        + " with the thermometer, " + DurationText(MinIntervalWithoutThermometer) + " without";
+    return {
+        cli::Heading("When to read and when to stop:"),
+        DurationOption("interval",
+            "time between ticks (default " + DurationText(RecorderOptions {}.interval)
+                + "); units ms, s, min, h;\n" + minimum,
+            [&r](Duration d) { r.options.interval = d; }),
+        DurationOption("duration", "stop after D", [&r](Duration d) { r.options.duration = d; }),
+        SamplesOption(r),
+        DurationOption("connect-timeout",
+            "give up (exit status 1) when no unit has answered\nwithin D (default: wait forever)",
+            [&r](Duration d) { r.options.connectTimeout = d; }),
+    };
+}
+
+cli::Table ConfigurationOptions(Reading &r)
+{
+    Overrides &o = r.overrides;
+    const auto onOff
+        = [](std::optional<bool> &target) { return [&target](bool on) { target = on; }; };
+    return {
+        cli::Heading("The configuration written to the unit at every link bring-up:"),
+        cli::Value("settings", "FILE.ini",
+            "take Mode, Gain1, Gain2 and UseT from the program's\n"
+            "settings file first; the options below override it",
+            [&r](std::string_view value) {
+                r.options.settingsFile = std::string(value);
+                return Result<void> {};
+            }),
+        RateOption(r),
+        GainOption("gain1", "gain of channel 1", o.gain1),
+        GainOption("gain2", "gain of channel 2", o.gain2),
+        cli::Switch("test1", "test mode of channel 1", onOff(o.test1)),
+        cli::Switch("test2", "test mode of channel 2", onOff(o.test2)),
+        BitOption("polarity", "input polarity", "bipolar", "unipolar", "", o.unipolar),
+        BitOption("range", "input range in volts", "2.5", "1.25", " (V)", o.rangeLow),
+        cli::Switch("buffer", "input buffer", onOff(o.buffer)),
+        BitOption("fmod", "modulator clock divider", "128", "256", "", o.clock256),
+        cli::Switch("thermometer",
+            "read the thermometer every tick (default on)\n"
+            "(without --settings and these options the record is\n"
+            "all zeros: 15 Hz, gain 1, bipolar, 2.5 V)",
+            onOff(o.thermometer)),
+    };
+}
+
+cli::Table EndOptions(Reading &r)
+{
+    return {
+        cli::Heading("At the end:"),
+        cli::Value("plot", "FILE.svg|FILE.png", "draw the chart of the run",
+            [&r](std::string_view value) {
+                const bool chart
+                    = EndsWithCaseless(value, ".svg") || EndsWithCaseless(value, ".png");
+                if (chart)
+                    r.options.plotFile = std::string(value);
+                return Refuse(!chart, "the chart is a .svg or a .png file");
+            }),
+        cli::Flag("stats", "print the noise figures (also kept in the sidecar)",
+            [&r] { r.options.stats = true; }),
+        cli::Heading("Other:"),
+        cli::Flag("quiet", "no live line on the terminal", [&r] { r.options.quiet = true; }),
+        cli::Flag("help", "this text", [&r] { r.options.help = true; }),
+        cli::Flag("version", "the program's version", [&r] { r.options.version = true; }),
+    };
+}
+
+// veltar-log's options, in the order --help lists them.
+cli::Table OptionTable(Reading &r)
+{
+    cli::Table table;
+    for (cli::Table part :
+        {OutputOptions(r), TimingOptions(r), ConfigurationOptions(r), EndOptions(r)})
+        table.insert(table.end(), part.begin(), part.end());
+    return table;
+}
+
+Result<void> Consistent(const RecorderOptions &options)
+{
+    if (options.port.empty())
+        return Fail("--port is required: the port the unit is on, COM1 to COM255");
+    if (options.append && options.force)
+        return Fail("--append and --force exclude each other: add rows, or replace the file");
+    if ((options.append || options.force) && !options.output)
+        return Fail(std::string(options.append ? "--append" : "--force")
+            + " applies to --output FILE; without it rows go to standard output");
+    if (options.output && EndsWithCaseless(*options.output, ".json"))
+        return Fail("--output " + *options.output
+            + ": the sidecar takes the .json name beside the rows; name the file .csv");
+    if (options.output && options.plotFile
+        && std::filesystem::path(*options.output) == std::filesystem::path(*options.plotFile))
+        return Fail("--plot " + *options.plotFile + ": the same file as --output");
+    const Duration minimum = MinimumInterval(options.thermometer);
+    if (options.interval < minimum)
+        return Fail("--interval " + DurationText(options.interval)
+            + ": shorter than one tick on the wire; the minimum is " + DurationText(minimum)
+            + (options.thermometer ? " with the thermometer ("
+                        + DurationText(MinIntervalWithoutThermometer) + " without)"
+                                   : std::string(" without the thermometer")));
+    return {};
+}
 
 } // namespace
 
@@ -340,91 +374,45 @@ Duration ConversionPeriod(std::uint8_t mode)
         std::chrono::duration<double>(1.0 / record::OutputRateHz(mode)));
 }
 
-ParseResult ParseRecorderOptions(
-    const std::vector<std::string> &arguments, RecorderOptions &options)
+Result<RecorderOptions> ParseRecorderOptions(const std::vector<std::string> &arguments)
 {
-    ParseResult result;
-    Parser parser {options, {}, {}};
-    if (!parser.Arguments(arguments)) {
-        result.error = parser.error;
-        return result;
+    Reading reading;
+    if (Result<void> parsed = cli::Parse(OptionTable(reading), arguments); !parsed)
+        return std::move(parsed).TakeError();
+    RecorderOptions &options = reading.options;
+    if (options.help || options.version)
+        return options;
+    if (options.settingsFile) {
+        if (Result<void> read = ReadSettingsFile(*options.settingsFile, options); !read)
+            return Fail("--settings " + *options.settingsFile + ": " + read.Message());
     }
-    if (options.help || options.version) {
-        result.ok = true;
-        return result;
-    }
-    if (options.settingsFile && !ReadSettingsFile(*options.settingsFile, options, result.error))
-        return result;
-    Apply(parser.overrides, options);
-    if (!parser.Consistent()) {
-        result.error = parser.error;
-        return result;
-    }
+    Apply(reading.overrides, options);
+    if (Result<void> consistent = Consistent(options); !consistent)
+        return std::move(consistent).TakeError();
+    return options;
+}
+
+std::string RateWarning(const RecorderOptions &options)
+{
     const Duration period = ConversionPeriod(options.config.Mode);
-    if (options.interval < period) {
-        result.warning = "--interval " + DurationText(options.interval)
-            + " is shorter than the conversion period at "
-            + (record::OutputRateHz(options.config.Mode) == 15         ? std::string("15")
-                    : record::OutputRateHz(options.config.Mode) == 7.5 ? std::string("7.5")
-                                                                       : std::string("3.75"))
-            + " Hz (" + DurationText(period)
-            + "): readings will repeat, and the noise figures will understate the noise";
-    }
-    result.ok = true;
-    return result;
+    if (options.interval >= period)
+        return {};
+    return "--interval " + DurationText(options.interval)
+        + " is shorter than the conversion period at "
+        + HertzText(record::OutputRateHz(options.config.Mode)) + " Hz (" + DurationText(period)
+        + "): readings will repeat, and the noise figures will understate the noise";
 }
 
 std::string RecorderUsage()
 {
-    return R"(Usage: veltar-log --port COMn [options]
-
-Records the VELTAR-2T's readings without a window: one CSV row per poll tick,
-a JSON sidecar beside the file, and on request a chart and the noise figures.
-
-Where the rows go:
-  --port COMn            the unit's port, COM1 to COM255 (required)
-  --output FILE          rows to FILE (and the sidecar FILE.json beside it);
-                         without it, rows go to standard output
-  --append               add rows to an existing FILE, without a second header
-  --force                replace an existing FILE (else it is refused)
-
-When to read and when to stop:
-  --interval D           time between ticks (default 500ms); units ms, s, min, h;
-                         at least 26ms with the thermometer, 17ms without
-  --duration D           stop after D
-  --samples N            stop after N rows
-                         (without either: until SIGINT, SIGTERM or SIGHUP)
-  --connect-timeout D    give up (exit status 1) when no unit has answered
-                         within D (default: wait forever)
-
-The configuration written to the unit at every link bring-up:
-  --settings FILE.ini    take Mode, Gain1, Gain2 and UseT from the program's
-                         settings file first; the options below override it
-  --rate 3.75|7.5|15     output rate in Hz
-  --gain1 N, --gain2 N   gain of channel 1 and 2: 1, 2, 4, 8, 16, 32, 64, 128
-  --test1 on|off, --test2 on|off
-                         test mode of channel 1 and 2
-  --polarity bipolar|unipolar
-  --range 2.5|1.25       input range in volts
-  --buffer on|off        input buffer
-  --fmod 128|256         modulator clock divider
-  --thermometer on|off   read the thermometer every tick (default on)
-                         (without --settings and these options the record is
-                         all zeros: 15 Hz, gain 1, bipolar, 2.5 V)
-
-At the end:
-  --plot FILE.svg|FILE.png   draw the chart of the run
-  --stats                print the noise figures (also kept in the sidecar)
-
-Other:
-  --quiet                no live line on the terminal
-  --help                 this text
-  --version              the program's version
-
-Exit status: 0 stopped as asked (count, duration or a signal); 1 the port
-cannot be opened, no unit answered within --connect-timeout, or the file
-was refused or could not be written; 2 a bad option.
-)";
+    Reading unused;
+    const cli::Program program {"veltar-log", "--port COMn [options]",
+        "Records the VELTAR-2T's readings without a window: one CSV row per poll tick,\n"
+        "a JSON sidecar beside the file, and on request a chart and the noise figures.\n",
+        "Exit status: 0 stopped as asked (count, duration or a signal); 1 the port\n"
+        "cannot be opened, no unit answered within --connect-timeout, or the file\n"
+        "was refused or could not be written; 2 a bad option.\n"};
+    return cli::HelpText(program, OptionTable(unused));
 }
 
 } // namespace veltar::recorder

@@ -2,6 +2,7 @@
 
 #include "device_config.h"
 #include "duration_text.h"
+#include "result.h"
 
 #include <optional>
 #include <string>
@@ -38,21 +39,16 @@ struct RecorderOptions
     bool version = false;
 };
 
-// What reading the command line came to.
-struct ParseResult
-{
-    bool ok = false;
-    std::string error; // one line naming the option and what is allowed
-    // Readings will repeat: the interval is shorter than the conversion
-    // period of the chosen output rate. Empty otherwise.
-    std::string warning;
-};
+// Reads the arguments (without the program name) through veltar-log's
+// option table; the settings file, when given, is read first and the
+// options laid over it. A failure is one line naming the option and what is
+// allowed.
+Result<RecorderOptions> ParseRecorderOptions(const std::vector<std::string> &arguments);
 
-// Reads the arguments (without the program name) into `options`. Options
-// are "--name value" or "--name=value"; a later one wins over an earlier.
-// The settings file, when given, is read first and the options laid over it.
-ParseResult ParseRecorderOptions(
-    const std::vector<std::string> &arguments, RecorderOptions &options);
+// A warning for options that read well but will not do what they seem to:
+// readings will repeat when the interval is shorter than the conversion
+// period of the chosen output rate. Empty otherwise.
+std::string RateWarning(const RecorderOptions &options);
 
 // The text of --help: every option with its values and default.
 std::string RecorderUsage();

@@ -8,14 +8,12 @@
 #include "live_line.h"
 #include "poll_cycle.h"
 #include "recorder_display.h"
-#include "recording_sink.h"
 #include "sidecar.h"
 #include "status_texts.h"
 #include "stop_signals.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -68,7 +66,25 @@ std::string LiveText(
     return text + "  " + display.Status();
 }
 
+record::SidecarInfo StartInfo(const RecorderOptions &options)
+{
+    record::SidecarInfo info;
+    info.program = "veltar-log";
+    info.version = VELTAR_VERSION;
+    info.port = options.port;
+    info.csvFile = options.output ? std::filesystem::path(*options.output).filename().string() : "";
+    info.config = options.config;
+    info.thermometer = options.thermometer;
+    info.intervalSeconds = std::chrono::duration<double>(options.interval).count();
+    return info;
+}
+
 } // namespace
+
+void KeptRows::RowWritten(const record::TickRow &row, std::string_view /*line*/)
+{
+    rows_.push_back(row);
+}
 
 RecorderSession::RecorderSession(const RecorderOptions &options, FrameLibrary &library,
     std::ostream &rowsOut, std::FILE *messages)
@@ -77,6 +93,8 @@ RecorderSession::RecorderSession(const RecorderOptions &options, FrameLibrary &l
     , rowsOut_(rowsOut)
     , messages_(messages)
 { }
+
+RecorderSession::~RecorderSession() = default;
 
 void RecorderSession::Message(const std::string &text)
 {
@@ -87,101 +105,86 @@ void RecorderSession::Message(const std::string &text)
 int RecorderSession::Run()
 {
     // Where the rows go, checked before the port is touched.
-    std::optional<std::filesystem::path> sidecarPath;
-    if (options_.output) {
-        sidecarPath = record::SidecarPathFor(*options_.output);
-        std::error_code code;
-        if (!options_.append && !options_.force && std::filesystem::exists(*sidecarPath, code)) {
-            Message(sidecarPath->string()
-                + ": the sidecar exists; --append adds rows to the recording, --force replaces it");
-            return ExitNoUnit;
-        }
-    }
+    if (!SidecarMayBeWritten())
+        return ExitNoUnit;
     if (!library_.OpenCOM(options_.port.c_str(), PortBaud)) {
         Message("cannot open " + options_.port);
         return ExitNoUnit;
     }
+    if (!OpenRecording()) {
+        library_.CloseCOM();
+        return ExitNoUnit;
+    }
+    StatusTexts texts;
+    texts.Fill();
+    RecorderDisplay display(options_.thermometer);
+    CommandSet commands(library_);
+    PollCycle cycle(commands, options_.config, texts, display, ".");
+    cycle.SetObserver(recording_.get());
+    LiveLine live(stderr, !options_.quiet);
+    const LoopEnd end = Loop(cycle, display, live);
+    live.Clear();
+    cycle.ClearObserver();
+    library_.CloseCOM();
+    return Outputs(Finish(end.status, end.reason));
+}
+
+bool RecorderSession::SidecarMayBeWritten()
+{
+    if (!options_.output || options_.append || options_.force)
+        return true;
+    const std::filesystem::path sidecar = record::SidecarPathFor(*options_.output);
+    std::error_code code;
+    if (!std::filesystem::exists(sidecar, code))
+        return true;
+    Message(sidecar.string()
+        + ": the sidecar exists; --append adds rows to the recording, --force replaces it");
+    return false;
+}
+
+bool RecorderSession::OpenRecording()
+{
     std::string error;
     std::unique_ptr<record::CsvWriter> writer = options_.output
         ? record::CsvWriter::OpenFile(*options_.output, ExistingChoice(options_), error)
         : record::CsvWriter::ToStream(rowsOut_);
     if (!writer) {
         Message(error);
-        library_.CloseCOM();
-        return ExitNoUnit;
+        return false;
     }
+    std::optional<std::filesystem::path> sidecar;
+    if (options_.output)
+        sidecar = record::SidecarPathFor(*options_.output);
+    recording_ = std::make_unique<record::Recording>(
+        std::move(writer), StartInfo(options_), std::move(sidecar));
+    recording_->TemperatureFiguresOnlyWithThermometer();
+    if (options_.plotFile)
+        recording_->AddListener(kept_);
+    if (Result<void> started = recording_->Start(); !started)
+        Message(started.Message());
+    return true;
+}
 
-    record::SidecarInfo sidecar;
-    sidecar.program = "veltar-log";
-    sidecar.version = VELTAR_VERSION;
-    sidecar.port = options_.port;
-    sidecar.csvFile
-        = options_.output ? std::filesystem::path(*options_.output).filename().string() : "";
-    sidecar.config = options_.config;
-    sidecar.thermometer = options_.thermometer;
-    sidecar.intervalSeconds = std::chrono::duration<double>(options_.interval).count();
-    sidecar.start = std::chrono::system_clock::now();
-    const auto writeSidecar = [&] {
-        std::string reason;
-        if (sidecarPath && !record::WriteSidecar(*sidecarPath, sidecar, reason))
-            Message(reason);
-    };
-    writeSidecar();
-
-    StatusTexts texts;
-    texts.Fill();
-    RecorderDisplay display(options_.thermometer);
-    CommandSet commands(library_);
-    PollCycle cycle(commands, options_.config, texts, display, ".");
-    RecordingSink sink(*writer, options_.plotFile.has_value());
-    cycle.SetObserver(&sink);
-    LiveLine live(stderr, !options_.quiet);
-
+RecorderSession::LoopEnd RecorderSession::Loop(
+    PollCycle &cycle, const RecorderDisplay &display, LiveLine &live)
+{
     const Clock::time_point start = Clock::now();
     Clock::time_point next = start;
-    std::string stopReason = "signal";
-    int status = ExitStopped;
+    LoopEnd end;
     for (;;) {
-        if (options_.samples && sink.Rows() >= *options_.samples) {
-            stopReason = "samples";
-            break;
-        }
-        if (options_.duration && next - start >= *options_.duration) {
-            // Wait out the last slot so the run lasts what was asked.
-            SleepUntil(start + *options_.duration);
-            stopReason = "duration";
-            break;
-        }
-        if (options_.connectTimeout && !sink.IdentityReceived()) {
-            const Clock::time_point giveUp = start + *options_.connectTimeout;
-            if (next >= giveUp) {
-                if (SleepUntil(giveUp)) {
-                    stopReason = "no_unit";
-                    status = ExitNoUnit;
-                    Message("no unit answered on " + options_.port + " within "
-                        + DurationText(*options_.connectTimeout));
-                }
-                break;
-            }
-        }
-        if (!SleepUntil(next))
-            break;
+        if (StopBeforeTick(start, next, end) || !SleepUntil(next))
+            return end;
         cycle.TimerTimer();
-        if (sink.WriteFailed()) {
+        if (recording_->Failed()) {
             live.Clear();
             Message(std::string("cannot write the rows")
                 + (options_.output ? " to " + *options_.output : std::string()));
-            stopReason = "error";
-            status = ExitNoUnit;
-            break;
+            return {"error", ExitNoUnit};
         }
-        if (sink.identityChanged) {
-            sink.identityChanged = false;
-            sidecar.identityReceived = true;
-            sidecar.identity = sink.Identity();
-            writeSidecar();
-        }
-        live.Show(LiveText(sink.Rows(), Clock::now() - start, display, options_.thermometer));
+        if (const std::string error = recording_->TakeSidecarError(); !error.empty())
+            Message(error);
+        live.Show(
+            LiveText(recording_->Rows(), Clock::now() - start, display, options_.thermometer));
         next += cycle.LinkReady ? options_.interval : std::max(options_.interval, BringUpRetry);
         const Clock::time_point now = Clock::now();
         if (now > next) {
@@ -189,40 +192,67 @@ int RecorderSession::Run()
             next = now;
         }
     }
-    live.Clear();
-    cycle.ClearObserver();
-    library_.CloseCOM();
-    if (!writer->Close() && status == ExitStopped) {
+}
+
+// Whether the run ends before the tick due at `next`: the count reached, the
+// duration over, or no unit within the connection timeout. Sets `end`.
+bool RecorderSession::StopBeforeTick(Clock::time_point start, Clock::time_point next, LoopEnd &end)
+{
+    if (options_.samples && recording_->Rows() >= *options_.samples) {
+        end.reason = "samples";
+        return true;
+    }
+    if (options_.duration && next - start >= *options_.duration) {
+        // Wait out the last slot so the run lasts what was asked.
+        SleepUntil(start + *options_.duration);
+        end.reason = "duration";
+        return true;
+    }
+    if (!options_.connectTimeout || recording_->Info().identityReceived)
+        return false;
+    const Clock::time_point giveUp = start + *options_.connectTimeout;
+    if (next < giveUp)
+        return false;
+    if (SleepUntil(giveUp)) {
+        end = {"no_unit", ExitNoUnit};
+        Message("no unit answered on " + options_.port + " within "
+            + DurationText(*options_.connectTimeout));
+    }
+    return true;
+}
+
+// Closes the rows and writes the final sidecar; the exit status.
+int RecorderSession::Finish(int status, const std::string &reason)
+{
+    if (!recording_->CloseRows() && status == ExitStopped) {
         Message("cannot write the rows");
         status = ExitNoUnit;
     }
+    if (Result<void> finished = recording_->Finish(reason, overruns_); !finished)
+        Message(finished.Message());
+    return status;
+}
 
-    sidecar.finished = true;
-    sidecar.end = std::chrono::system_clock::now();
-    sidecar.rows = sink.Rows();
-    sidecar.overruns = overruns_;
-    sidecar.stopReason = stopReason;
-    sidecar.channelFigures = sink.Figures().ChannelSets();
-    if (options_.thermometer)
-        sidecar.temperatureFigures = sink.Figures().Temperature();
-    writeSidecar();
-
+// The figures and the chart, when asked for; the exit status.
+int RecorderSession::Outputs(int status)
+{
     if (options_.stats) {
-        const std::string report = FiguresReport(sink.Figures(), options_.thermometer);
+        const std::string report = FiguresReport(recording_->Figures(), options_.thermometer);
         // With the rows on standard output the figures must not mix into them.
         std::FILE *out = options_.output ? stdout : messages_;
         std::fputs(report.c_str(), out);
         std::fflush(out);
     }
-    if (options_.plotFile) {
-        const std::string title
-            = (sidecar.identityReceived ? sidecar.identity : std::string("VELTAR-2T")) + ", "
-            + record::UtcTimestamp(sidecar.start);
-        if (!WriteChart(*options_.plotFile, sink.KeptRows(), title, options_.thermometer, error)) {
-            Message(error);
-            if (status == ExitStopped)
-                status = ExitNoUnit;
-        }
+    if (!options_.plotFile)
+        return status;
+    const record::SidecarInfo &info = recording_->Info();
+    const std::string title = (info.identityReceived ? info.identity : std::string("VELTAR-2T"))
+        + ", " + record::UtcTimestamp(info.start);
+    std::string error;
+    if (!WriteChart(*options_.plotFile, kept_.Rows(), title, options_.thermometer, error)) {
+        Message(error);
+        if (status == ExitStopped)
+            status = ExitNoUnit;
     }
     return status;
 }

@@ -2,17 +2,40 @@
 
 #include "frame_library.h"
 #include "recorder_options.h"
+#include "recording.h"
+#include "recording_listener.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <vector>
+
+namespace veltar {
+class PollCycle;
+}
 
 namespace veltar::recorder {
+
+class LiveLine;
+class RecorderDisplay;
 
 // Exit statuses of veltar-log.
 inline constexpr int ExitStopped = 0; // stopped as asked: count, duration or signal
 inline constexpr int ExitNoUnit = 1; // port not opened, no unit in time, rows not written
 inline constexpr int ExitBadOption = 2;
+
+// The rows a chart is drawn from, kept as the recording writes them.
+class KeptRows final : public record::RecordingListener
+{
+public:
+    void RowWritten(const record::TickRow &row, std::string_view line) override;
+    const std::vector<record::TickRow> &Rows() const { return rows_; }
+
+private:
+    std::vector<record::TickRow> rows_;
+};
 
 // One recording from start to end: opens the port, writes the CSV and its
 // sidecar, runs the poll cycle on absolute deadlines until told to stop, and
@@ -23,6 +46,7 @@ class RecorderSession
 public:
     RecorderSession(const RecorderOptions &options, FrameLibrary &library, std::ostream &rowsOut,
         std::FILE *messages);
+    ~RecorderSession();
 
     // Runs to the end; the exit status.
     int Run();
@@ -31,12 +55,28 @@ public:
     long long Overruns() const { return overruns_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // Why the loop ended and the exit status it gives.
+    struct LoopEnd
+    {
+        std::string reason = "signal";
+        int status = ExitStopped;
+    };
+
     void Message(const std::string &text);
+    bool SidecarMayBeWritten();
+    bool OpenRecording();
+    LoopEnd Loop(PollCycle &cycle, const RecorderDisplay &display, LiveLine &live);
+    bool StopBeforeTick(Clock::time_point start, Clock::time_point next, LoopEnd &end);
+    int Finish(int status, const std::string &reason);
+    int Outputs(int status);
 
     const RecorderOptions &options_;
     FrameLibrary &library_;
     std::ostream &rowsOut_;
     std::FILE *messages_;
+    std::unique_ptr<record::Recording> recording_;
+    KeptRows kept_;
     long long overruns_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The command set and the poll cycle against veltar-sim on a real
 // pseudo-terminal, through libwsp32. Ticks are driven directly.
 #include "command_set.h"
+#include "frame_codec.h"
 #include "link_texts.h"
 #include "measurement.h"
 #include "poll_cycle.h"
@@ -161,6 +162,55 @@ TEST_F(LinkWithSimulator, SilenceThenRecovery)
     cycle.TimerTimer();
     EXPECT_EQ(display.status, ProductIdentity);
     ExpectReadingsAsAnswered();
+}
+
+// A reply that echoes the next block's command, then silence: the failed
+// receive leaves that reply in the header and RxData, and the next block must
+// not take it for its own.
+TEST_F(LinkWithSimulator, AWrongEchoBeforeSilenceIsNeverAccepted)
+{
+    struct LastTick final : TickObserver
+    {
+        void TickDone(const TickOutcome &tick) override { outcome = tick; }
+        TickOutcome outcome;
+    } observer;
+    struct Case
+    {
+        const char *name;
+        bool useThermometer;
+        std::uint8_t wrongEcho; // the first block's reply echoes this
+        Cell volts, code; // the silent block's cells
+    };
+    const Case cases[] = {
+        {"channel 1 echoes 7, channel 2 silent", false, CmdReadChannel2, Cell::ADC2, Cell::Code2},
+        {"thermometer echoes 6, channel 1 silent", true, CmdReadChannel1, Cell::ADC1, Cell::Code1},
+    };
+    cycle.SetObserver(&observer);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        display.useThermometer = c.useThermometer;
+        cycle.LinkReady = false;
+        cycle.TimerTimer(); // bring-up
+        cycle.TimerTimer(); // a poll that fills every cell
+        ASSERT_NE(display.cells[c.code], "000000");
+
+        const std::uint8_t channel1Code[] = {0, 0x00, 0x00, 0x3F};
+        const auto reply = wsp32::EncodeFrame(wsp32::kReplyStart, 0, c.wrongEcho, channel1Code);
+        ASSERT_TRUE(reply);
+        simulator().QueueReplyOverride({reply->Bytes().begin(), reply->Bytes().end()});
+        simulator().QueueReplyOverride({}); // silence
+        cycle.TimerTimer();
+
+        const TickOutcome &tick = observer.outcome;
+        const ReadingOutcome &silent = c.useThermometer ? tick.channel1 : tick.channel2;
+        EXPECT_EQ(silent.state, ReadingOutcome::State::Lost);
+        EXPECT_EQ(silent.message, ExchangeError);
+        EXPECT_NE(silent.code, 0x3F0000);
+        EXPECT_EQ(display.cells[c.volts], "0");
+        EXPECT_EQ(display.cells[c.code], "000000");
+        EXPECT_FALSE(cycle.LinkReady);
+    }
+    cycle.ClearObserver();
 }
 
 // While the device is away its name falls back to /dev/ttyS<n-1>; a port

@@ -31,7 +31,7 @@ std::vector<double> Elapsed(const RowRing &ring)
 {
     std::vector<double> values;
     const auto runs = ring.Runs();
-    for (std::size_t i = 0; i < runs.size(); ++i)
+    for (std::size_t i = 0; i < runs.Size(); ++i)
         values.push_back(runs[i].elapsed);
     return values;
 }
@@ -81,7 +81,7 @@ TEST(RowRing, ADayOfTicksAndMoreStaysWithinItsBound)
     EXPECT_EQ(ring.Oldest().elapsed, static_cast<double>(extra) * 0.5);
     EXPECT_EQ(ring.Newest().elapsed, static_cast<double>(ring.Capacity() + extra - 1) * 0.5);
     const auto runs = ring.Runs();
-    EXPECT_EQ(runs.size(), ring.Capacity());
+    EXPECT_EQ(runs.Size(), ring.Capacity());
     EXPECT_EQ(runs.second.data(), storage);
     EXPECT_EQ(runs.first.data() + runs.first.size(), storage + ring.Capacity());
     // Time order across the seam.

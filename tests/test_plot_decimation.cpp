@@ -50,7 +50,7 @@ TEST(PlotDecimation, EachColumnKeepsFirstLastMinAndMaxOfItsSamples)
     const auto &channel2 = Of(envelopes, Quantity::Channel2);
     for (int column = 0; column < 5; ++column) {
         SCOPED_TRACE(column);
-        const auto &cell = channel1.at(column);
+        const auto &cell = channel1.At(column);
         const Expected &e = expected[column];
         ASSERT_TRUE(cell.used);
         EXPECT_EQ(cell.joined, column > 0);
@@ -59,12 +59,12 @@ TEST(PlotDecimation, EachColumnKeepsFirstLastMinAndMaxOfItsSamples)
         EXPECT_EQ(cell.min, e.min);
         EXPECT_EQ(cell.max, e.max);
         EXPECT_EQ(cell.firstTime, column * 2.0);
-        EXPECT_EQ(channel2.at(column).min, -e.max); // each quantity on its own
+        EXPECT_EQ(channel2.At(column).min, -e.max); // each quantity on its own
     }
     EXPECT_EQ(channel1.low, 1);
     EXPECT_EQ(channel1.high, 9);
-    EXPECT_FALSE(channel1.at(-1).used);
-    EXPECT_FALSE(channel1.at(5).used);
+    EXPECT_FALSE(channel1.At(-1).used);
+    EXPECT_FALSE(channel1.At(5).used);
 }
 
 TEST(PlotDecimation, RowsThatAreNotOkOrLackAReadingBreakTheLine)
@@ -93,7 +93,7 @@ TEST(PlotDecimation, RowsThatAreNotOkOrLackAReadingBreakTheLine)
         SCOPED_TRACE(static_cast<int>(e.quantity));
         const auto &envelope = Of(envelopes, e.quantity);
         for (int column = 0; column < 9; ++column) {
-            const auto &cell = envelope.at(column);
+            const auto &cell = envelope.At(column);
             const int seen = !cell.used ? 0 : cell.joined ? 1 : 2;
             EXPECT_EQ(seen, e.used[static_cast<std::size_t>(column)]) << "column " << column;
         }
@@ -110,14 +110,14 @@ TEST(PlotDecimation, OneRowOnEitherSideOfTheViewLeadsTheLineToTheEdges)
     const ColumnGrid grid {5.5, 10.5, 5};
     const auto envelopes = Decimate(AllOf(rows), grid);
     const auto &envelope = Of(envelopes, Quantity::Channel1);
-    ASSERT_TRUE(envelope.at(-1).used);
-    EXPECT_EQ(envelope.at(-1).firstTime, 5); // the last row before the view, only
-    EXPECT_EQ(envelope.at(-1).min, 50);
-    ASSERT_TRUE(envelope.at(5).used);
-    EXPECT_EQ(envelope.at(5).firstTime, 11); // the first row after it, only
-    EXPECT_EQ(envelope.at(5).max, 110);
-    EXPECT_TRUE(envelope.at(0).joined);
-    EXPECT_TRUE(envelope.at(5).joined);
+    ASSERT_TRUE(envelope.At(-1).used);
+    EXPECT_EQ(envelope.At(-1).firstTime, 5); // the last row before the view, only
+    EXPECT_EQ(envelope.At(-1).min, 50);
+    ASSERT_TRUE(envelope.At(5).used);
+    EXPECT_EQ(envelope.At(5).firstTime, 11); // the first row after it, only
+    EXPECT_EQ(envelope.At(5).max, 110);
+    EXPECT_TRUE(envelope.At(0).joined);
+    EXPECT_TRUE(envelope.At(5).joined);
     // The vertical fit sees the rows in view and where the line crosses the
     // edges (at 5.5 s and 10.5 s), not the rows outside.
     EXPECT_EQ(envelope.low, 55);
@@ -144,7 +144,7 @@ TEST(PlotDecimation, AViewBetweenTwoRowsFitsTheLineThroughIt)
         SCOPED_TRACE(c.name);
         const auto envelopes = Decimate(AllOf(c.rows), ColumnGrid {40, 60, 10});
         const auto &envelope = Of(envelopes, Quantity::Channel1);
-        EXPECT_EQ(envelope.hasData(), c.visible);
+        EXPECT_EQ(envelope.HasData(), c.visible);
         if (c.visible) {
             EXPECT_DOUBLE_EQ(envelope.low, c.low);
             EXPECT_DOUBLE_EQ(envelope.high, c.high);
@@ -155,13 +155,13 @@ TEST(PlotDecimation, AViewBetweenTwoRowsFitsTheLineThroughIt)
 TEST(PlotDecimation, ColumnOfPlacesTheEndsAndOutsiders)
 {
     const ColumnGrid grid {10, 20, 4};
-    EXPECT_EQ(grid.columnOf(9.999), -1);
-    EXPECT_EQ(grid.columnOf(NAN), -1);
-    EXPECT_EQ(grid.columnOf(10), 0);
-    EXPECT_EQ(grid.columnOf(12.49), 0);
-    EXPECT_EQ(grid.columnOf(12.5), 1);
-    EXPECT_EQ(grid.columnOf(20), 3); // the view's end is inside the view
-    EXPECT_EQ(grid.columnOf(20.001), 4);
+    EXPECT_EQ(grid.ColumnOf(9.999), -1);
+    EXPECT_EQ(grid.ColumnOf(NAN), -1);
+    EXPECT_EQ(grid.ColumnOf(10), 0);
+    EXPECT_EQ(grid.ColumnOf(12.49), 0);
+    EXPECT_EQ(grid.ColumnOf(12.5), 1);
+    EXPECT_EQ(grid.ColumnOf(20), 3); // the view's end is inside the view
+    EXPECT_EQ(grid.ColumnOf(20.001), 4);
 }
 
 TEST(PlotDecimation, RowsInTwoRunsReadAsOneSequence)
@@ -171,8 +171,8 @@ TEST(PlotDecimation, RowsInTwoRunsReadAsOneSequence)
     for (int i = 0; i < 6; ++i)
         (i < 4 ? older : newer).push_back(OkRow(i, i, 0));
     const ChartRows rows {older, newer};
-    ASSERT_EQ(rows.size(), 6U);
-    for (std::size_t i = 0; i < rows.size(); ++i)
+    ASSERT_EQ(rows.Size(), 6U);
+    for (std::size_t i = 0; i < rows.Size(); ++i)
         EXPECT_EQ(rows[i].elapsed, static_cast<double>(i));
 
     struct Case
@@ -184,17 +184,17 @@ TEST(PlotDecimation, RowsInTwoRunsReadAsOneSequence)
         = {{-1, 0, 0}, {0, 0, 1}, {2.5, 3, 3}, {3, 3, 4}, {4, 4, 5}, {5, 5, 6}, {9, 6, 6}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.seconds);
-        EXPECT_EQ(rows.lowerBound(c.seconds), c.lower);
-        EXPECT_EQ(rows.upperBound(c.seconds), c.upper);
+        EXPECT_EQ(rows.LowerBound(c.seconds), c.lower);
+        EXPECT_EQ(rows.UpperBound(c.seconds), c.upper);
     }
     const ChartRows onlyNewer {{}, newer};
-    EXPECT_EQ(onlyNewer.lowerBound(4.5), 1U);
-    EXPECT_EQ(ChartRows {}.lowerBound(0), 0U);
+    EXPECT_EQ(onlyNewer.LowerBound(4.5), 1U);
+    EXPECT_EQ(ChartRows {}.LowerBound(0), 0U);
 
     const auto envelopes = Decimate(rows, ColumnGrid {0, 5, 5});
     const auto &envelope = Of(envelopes, Quantity::Channel1);
-    EXPECT_TRUE(envelope.at(4).joined); // across the seam between the runs
-    EXPECT_EQ(envelope.at(4).max, 5); // t = 5 lands in the last column
+    EXPECT_TRUE(envelope.At(4).joined); // across the seam between the runs
+    EXPECT_EQ(envelope.At(4).max, 5); // t = 5 lands in the last column
 }
 
 TEST(PlotTracePath, GapsSplitTheLineAndALoneSampleBecomesADot)

@@ -186,6 +186,27 @@ const Sequence Sequences[] = {
             {{Ch1(), Silence()}, {},
                 Join({{Identity, Poll}, Read1, {NoLink}, Reset2, {ExchangeError}, Reset2}), false,
                 true}}},
+    // A failed receive leaves channel 1's reply in place, echoing 7 with
+    // status 0: it must not pass for channel 2's.
+    {"channel 1 echoes 7 then channel 2 is lost: channel 2 accepts nothing",
+        {Up, FirstPoll,
+            {{ChannelReply(CmdReadChannel2, 0x3F0000), Silence()}, {},
+                Join({{Identity, Poll, ExchangeError}, Reset1, {NoLink}, Reset2, {ExchangeError},
+                    Reset2}),
+                false, true}}},
+    {"the thermometer echoes 6 then channel 1 is lost: channel 1 accepts nothing",
+        {Up,
+            {{ChannelReply(CmdReadChannel1, 0x3F0000), Silence(), Ch2()}, {},
+                Join({{Poll, ExchangeError, "Temp:0", NoLink}, Reset1, {ExchangeError}, Reset1,
+                    Read2}),
+                false, false}},
+        {}, true},
+    {"a lost reply after a status stays that status even when the echo matches",
+        {Up,
+            {{ChannelReply(CmdReadChannel2, 5, 2), Silence()}, {},
+                Join({{Poll, "Status:Устройство занято (канал 1)"}, Reset1, {NoLink}, Reset2,
+                    {"Status:Устройство занято (канал 2)"}, Reset2}),
+                false, true}}},
     {"a lost reply after a status keeps that status and suffix",
         {Up,
             {{ChannelReply(CmdReadChannel1, 5, 3), Silence()}, {},
@@ -364,6 +385,26 @@ TEST_F(PollCycleTest, ConversionReadsTheRecordAtTheMomentOfTheReply)
     cycle.TimerTimer();
     EXPECT_EQ(display.cells[Cell::ADC1], "0,000000001");
     EXPECT_EQ(display.cells[Cell::ADC2], "0,000000149");
+}
+
+TEST_F(PollCycleTest, AWrongEchoBeforeALostReplyIsObservedAsLost)
+{
+    struct LastTick final : TickObserver
+    {
+        void TickDone(const TickOutcome &tick) override { outcome = tick; }
+        TickOutcome outcome;
+    } observer;
+    cycle.SetObserver(&observer);
+    cycle.LinkReady = true;
+    library.replies = {ChannelReply(CmdReadChannel2, 0x3F0000), Silence()};
+    cycle.TimerTimer();
+    const TickOutcome &tick = observer.outcome;
+    EXPECT_EQ(tick.channel1.state, ReadingOutcome::State::Rejected);
+    EXPECT_EQ(tick.channel2.state, ReadingOutcome::State::Lost);
+    EXPECT_EQ(tick.channel2.code, 0);
+    EXPECT_EQ(tick.channel2.message, "Ошибка обмена с устройством");
+    EXPECT_EQ(display.cells[Cell::ADC2], "0");
+    cycle.ClearObserver();
 }
 
 TEST_F(PollCycleTest, OperatorFlagChangesDecideTheNextTick)

@@ -35,26 +35,25 @@ TEST(RecorderDuration, UnitsAndFractionsReadExactly)
 
 TEST(RecorderOptions, DefaultsAreTheWindowsOwn)
 {
-    RecorderOptions options;
-    const ParseResult result = ParseRecorderOptions({"--port", "COM1"}, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    const Result<RecorderOptions> result = ParseRecorderOptions({"--port", "COM1"});
+    ASSERT_TRUE(result) << result.Message();
+    const RecorderOptions &options = *result;
     EXPECT_EQ(options.interval, Duration(500ms));
     EXPECT_TRUE(options.thermometer);
     EXPECT_EQ(options.config.Mode, 0);
     EXPECT_EQ(options.config.Gain1, 0);
     EXPECT_EQ(options.config.Gain2, 0);
     EXPECT_FALSE(options.output);
-    EXPECT_TRUE(result.warning.empty());
+    EXPECT_TRUE(RateWarning(options).empty());
 }
 
 TEST(RecorderOptions, EveryConfigurationOptionSetsItsBits)
 {
-    RecorderOptions options;
-    const ParseResult result = ParseRecorderOptions(
+    const Result<RecorderOptions> result = ParseRecorderOptions(
         {"--port=COM3", "--rate", "7.5", "--gain1", "8", "--gain2=128", "--test2", "on",
-            "--polarity", "unipolar", "--range", "1.25", "--buffer", "on", "--fmod", "256"},
-        options);
-    ASSERT_TRUE(result.ok) << result.error;
+            "--polarity", "unipolar", "--range", "1.25", "--buffer", "on", "--fmod", "256"});
+    ASSERT_TRUE(result) << result.Message();
+    const RecorderOptions &options = *result;
     EXPECT_EQ(options.port, "COM3");
     EXPECT_EQ(options.config.Mode, 0x75);
     EXPECT_EQ(options.config.Gain1, 0x03);
@@ -67,22 +66,21 @@ TEST(RecorderOptions, OptionsOverTheSettingsFile)
     const auto ini = folder / "veltar.ini";
     TemporaryFolder::WriteBytes(
         ini, "[General]\nUseT=0\n[Global]\nMode=$1366\nGain1=0x0D\nGain2=  7\n");
-    RecorderOptions options;
     // Mode's low byte 0x66: 3.75 Hz, ±1.25 V, clock 256, unipolar.
-    ParseResult result = ParseRecorderOptions(
-        {"--port", "COM1", "--settings", ini.string(), "--gain1", "2", "--rate", "15"}, options);
-    ASSERT_TRUE(result.ok) << result.error;
+    const Result<RecorderOptions> result = ParseRecorderOptions(
+        {"--port", "COM1", "--settings", ini.string(), "--gain1", "2", "--rate", "15"});
+    ASSERT_TRUE(result) << result.Message();
+    const RecorderOptions &options = *result;
     EXPECT_EQ(options.config.Mode, 0x64);
     EXPECT_EQ(options.config.Gain1, 0x09) << "gain index replaced, test bit kept";
     EXPECT_EQ(options.config.Gain2, 0x07);
     EXPECT_FALSE(options.thermometer);
 
-    RecorderOptions again;
-    result = ParseRecorderOptions(
-        {"--port", "COM1", "--settings", ini.string(), "--thermometer", "on", "--test1", "off",
-            "--polarity", "bipolar", "--range", "2.5", "--fmod", "128"},
-        again);
-    ASSERT_TRUE(result.ok) << result.error;
+    const Result<RecorderOptions> second
+        = ParseRecorderOptions({"--port", "COM1", "--settings", ini.string(), "--thermometer", "on",
+            "--test1", "off", "--polarity", "bipolar", "--range", "2.5", "--fmod", "128"});
+    ASSERT_TRUE(second) << second.Message();
+    const RecorderOptions &again = *second;
     EXPECT_EQ(again.config.Mode, 0x02);
     EXPECT_EQ(again.config.Gain1, 0x05);
     EXPECT_TRUE(again.thermometer);
@@ -90,16 +88,16 @@ TEST(RecorderOptions, OptionsOverTheSettingsFile)
 
 TEST(RecorderOptions, AnIntervalShorterThanTheConversionPeriodWarns)
 {
-    RecorderOptions options;
-    ParseResult result
-        = ParseRecorderOptions({"--port", "COM1", "--interval", "100ms", "--rate", "7.5"}, options);
-    ASSERT_TRUE(result.ok);
-    EXPECT_EQ(result.warning,
+    const Result<RecorderOptions> result
+        = ParseRecorderOptions({"--port", "COM1", "--interval", "100ms", "--rate", "7.5"});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(RateWarning(*result),
         "--interval 100ms is shorter than the conversion period at 7.5 Hz (133ms): readings will "
         "repeat, and the noise figures will understate the noise");
-    RecorderOptions fast;
-    result = ParseRecorderOptions({"--port", "COM1", "--interval", "70ms"}, fast);
-    EXPECT_TRUE(result.warning.empty()) << result.warning;
+    const Result<RecorderOptions> fast
+        = ParseRecorderOptions({"--port", "COM1", "--interval", "70ms"});
+    ASSERT_TRUE(fast);
+    EXPECT_EQ(RateWarning(*fast), "");
 }
 
 struct BadCase
@@ -141,7 +139,7 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
         {{"--port", "COM1", "--polarity", "both"},
             "--polarity both: allowed are bipolar and unipolar"},
         {{"--port", "COM1", "--range", "5"}, "--range 5: allowed are 2.5 and 1.25 (V)"},
-        {{"--port", "COM1", "--buffer", "1"}, "--buffer 1: allowed are on and off"},
+        {{"--port", "COM1", "--buffer", "half"}, "--buffer half: allowed are on and off"},
         {{"--port", "COM1", "--fmod", "64"}, "--fmod 64: allowed are 128 and 256"},
         {{"--port", "COM1", "--thermometer", "no"}, "--thermometer no: allowed are on and off"},
         {{"--port", "COM1", "--plot", "chart.pdf"},
@@ -162,10 +160,9 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
         for (const std::string &arg : c.args)
             joined += arg + " ";
         SCOPED_TRACE(joined);
-        RecorderOptions options;
-        const ParseResult result = ParseRecorderOptions(c.args, options);
-        EXPECT_FALSE(result.ok);
-        EXPECT_EQ(result.error, c.error);
+        const Result<RecorderOptions> result = ParseRecorderOptions(c.args);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.Message(), c.error);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "history_window.h"
 
+#include "atomic_file_writer.h"
 #include "code_histogram.h"
 #include "csv_format.h"
+#include "csv_writer.h"
 #include "history_chart.h"
 #include "noise_figures.h"
 #include "noise_table.h"
@@ -19,15 +21,18 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 namespace veltar {
 
@@ -378,30 +383,25 @@ void HistoryWindow::ExportCsv()
         QStringLiteral("Таблица CSV (*.csv)"));
     if (!chosen)
         return;
-    QSaveFile file(*chosen);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        std::string text(record::CsvHeader);
-        text += '\n';
+    std::ostringstream text;
+    {
+        const std::unique_ptr<record::CsvWriter> writer = record::CsvWriter::ToStream(text);
         const plot::ChartRows runs = rows_.Runs();
-        const double origin = runs.empty() ? 0 : runs[0].elapsed;
+        const double origin = runs.Empty() ? 0 : runs[0].elapsed;
         for (const auto &run : {runs.first, runs.second}) {
             for (record::TickRow row : run) {
                 row.elapsed = row.elapsed - origin;
-                text += record::CsvLine(row);
-                if (text.size() > (1U << 20U)) {
-                    ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) >= 0;
-                    text.clear();
-                }
+                writer->Write(row);
             }
         }
-        ok = ok && file.write(text.data(), static_cast<qint64>(text.size())) >= 0;
-        ok = ok && file.commit();
     }
-    if (!ok) {
+    errno = 0;
+    if (!ReplaceFileContents(std::filesystem::path(chosen->toStdU16String()), text.view())) {
+        const int failure = errno;
         dialogs_.ShowError(this, QStringLiteral("Экспорт не выполнен"),
             QStringLiteral("Не удаётся записать файл\n%1\n%2")
-                .arg(QDir::toNativeSeparators(*chosen), file.errorString()));
+                .arg(QDir::toNativeSeparators(*chosen),
+                    QString::fromLocal8Bit(std::strerror(failure))));
     }
 }
 

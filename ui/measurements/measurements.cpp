@@ -176,13 +176,14 @@ void Measurements::StartRecording()
     info.config = form_.Configuration();
     info.thermometer = form_.UseThermometer();
     info.intervalSeconds = PollPeriod / 1000.0;
-    std::string error;
-    session_ = RecordingSession::Start(
-        std::filesystem::path(chosen->toStdU16String()), exists, std::move(info), error);
-    if (session_ == nullptr) {
+    Result<std::unique_ptr<RecordingSession>> started = RecordingSession::Start(
+        std::filesystem::path(chosen->toStdU16String()), exists, std::move(info));
+    if (started) {
+        session_ = std::move(*started);
+    } else {
         dialogs_.ShowError(parent, QStringLiteral("Запись не начата"),
             QStringLiteral("Не удаётся начать запись в файл\n%1\n%2")
-                .arg(QDir::toNativeSeparators(*chosen), QString::fromStdString(error)));
+                .arg(QDir::toNativeSeparators(*chosen), QString::fromStdString(started.Message())));
     }
     ShowRecordingState();
 }
@@ -199,14 +200,13 @@ void Measurements::EndRecording(const std::string &reason)
 {
     if (session_ == nullptr)
         return;
-    std::string error;
-    const bool closed = session_->Stop(reason, error);
+    const Result<void> closed = session_->Stop(reason);
     const QString path = QString::fromStdU16String(session_->Path().u16string());
     session_.reset();
     if (!closed && reason != "error") {
         dialogs_.ShowError(DialogParent(), QStringLiteral("Запись не закрыта"),
             QStringLiteral("Не удаётся закрыть запись\n%1\n%2")
-                .arg(QDir::toNativeSeparators(path), QString::fromStdString(error)));
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(closed.Message())));
     }
 }
 

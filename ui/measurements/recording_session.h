@@ -1,8 +1,7 @@
 #pragma once
 
-#include "csv_writer.h"
-#include "row_builder.h"
-#include "run_figures.h"
+#include "recording.h"
+#include "result.h"
 #include "sidecar.h"
 #include "tick_outcome.h"
 
@@ -13,49 +12,36 @@
 
 namespace veltar {
 
-// One recording from the window: every tick's row into a CSV file and the
-// sidecar beside it, as the headless recorder writes them. The sidecar is
-// written at the start and replaced at the end with the row count and the
-// noise figures of the whole run.
+// One recording from the window: the recording both programs make, into the
+// CSV file the operator chose and the sidecar beside it.
 class RecordingSession
 {
 public:
     // Opens the file (replacing it when `replace`, else refusing an existing
     // one) and writes the header and the first sidecar. `info` carries the
-    // program, port, identity, configuration and thermometer choice; its
-    // start time is set here. Null with a one-line reason in `error`.
-    static std::unique_ptr<RecordingSession> Start(const std::filesystem::path &path, bool replace,
-        record::SidecarInfo info, std::string &error);
-    ~RecordingSession();
-    RecordingSession(const RecordingSession &) = delete;
-    RecordingSession &operator=(const RecordingSession &) = delete;
+    // program, port, identity, configuration and thermometer choice.
+    static Result<std::unique_ptr<RecordingSession>> Start(
+        const std::filesystem::path &path, bool replace, record::SidecarInfo info);
 
-    // Writes the tick's row, if it makes one. A bring-up that received an
-    // identity updates the identity the final sidecar gives. False when the
-    // row could not be written: the session has then failed, and every row
-    // before it is in the file.
+    // Writes the tick's row, if it makes one. False when the row could not
+    // be written: the session has then failed, and every row before it is
+    // in the file.
     bool Tick(const TickOutcome &tick);
     // Closes the file and replaces the sidecar with the final one (`reason`:
-    // "operator", "exit" or "error"). False with a reason in `error` when
-    // either failed. Done once; later calls return true.
-    bool Stop(const std::string &reason, std::string &error);
+    // "operator", "exit" or "error"). Done once; later calls succeed. Also
+    // done, as "exit", on destruction.
+    Result<void> Stop(const std::string &reason) { return recording_->Stop(reason); }
 
     const std::filesystem::path &Path() const { return path_; }
-    long long Rows() const { return writer_->Rows(); }
-    bool Failed() const { return writer_->Failed(); }
-    std::chrono::steady_clock::time_point Started() const { return started_; }
+    long long Rows() const { return recording_->Rows(); }
+    bool Failed() const { return recording_->Failed(); }
+    std::chrono::steady_clock::time_point Started() const { return recording_->Started(); }
 
 private:
-    RecordingSession(std::filesystem::path path, std::unique_ptr<record::CsvWriter> writer,
-        record::SidecarInfo info);
+    RecordingSession(std::filesystem::path path, std::unique_ptr<record::Recording> recording);
 
     std::filesystem::path path_;
-    std::unique_ptr<record::CsvWriter> writer_;
-    record::SidecarInfo info_;
-    record::RowBuilder builder_;
-    record::RunFigures figures_;
-    std::chrono::steady_clock::time_point started_;
-    bool stopped_ = false;
+    std::unique_ptr<record::Recording> recording_;
 };
 
 } // namespace veltar
