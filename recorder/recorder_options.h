@@ -3,6 +3,7 @@
 #include "device_config.h"
 #include "duration_text.h"
 #include "result.h"
+#include "sweep_options.h"
 
 #include <optional>
 #include <string>
@@ -34,6 +35,7 @@ struct RecorderOptions
     std::optional<std::string> settingsFile;
     std::optional<std::string> plotFile;
     bool stats = false;
+    SweepOptions sweep; // --sweep and its options
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -154,6 +154,22 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
             "--output run.json: the sidecar takes the .json name beside the rows; name the file "
             ".csv"},
         {{"--port", "COM1", "--quiet=yes"}, "--quiet takes no value"},
+        {{"--port", "COM1", "--sweep", "--sweep-rates", "7.5,10"},
+            "--sweep-rates 7.5,10: give a list of 3.75, 7.5 and 15 (Hz), e.g. 7.5,15"},
+        {{"--port", "COM1", "--sweep", "--sweep-rates", "15,"},
+            "--sweep-rates 15,: give a list of 3.75, 7.5 and 15 (Hz), e.g. 7.5,15"},
+        {{"--port", "COM1", "--sweep", "--sweep-gains", "1,3"},
+            "--sweep-gains 1,3: give a list of 1, 2, 4, 8, 16, 32, 64 and 128, e.g. 1,8,128"},
+        {{"--port", "COM1", "--sweep", "--sweep-input", "open"},
+            "--sweep-input open: allowed are zero and external"},
+        {{"--port", "COM1", "--raw", "raw.csv"},
+            "--raw and the --sweep-... options apply to --sweep only"},
+        {{"--port", "COM1", "--sweep", "--output", "t.csv", "--append"},
+            "--append does not apply to --sweep: its table is written whole (--force replaces it)"},
+        {{"--port", "COM1", "--sweep", "--duration", "10s"},
+            "--duration does not apply to --sweep: it takes --samples readings a step"},
+        {{"--port", "COM1", "--sweep", "--output", "t.csv", "--raw", "t.csv"},
+            "--raw t.csv: the same file as --output"},
     };
     for (const BadCase &c : cases) {
         std::string joined;
@@ -166,13 +182,37 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
     }
 }
 
+TEST(RecorderOptions, TheSweepTakesItsListsAndSamplesPerStep)
+{
+    const Result<RecorderOptions> result = ParseRecorderOptions({"--port", "COM1", "--sweep",
+        "--sweep-rates", "15,3.75", "--sweep-gains=128,1", "--sweep-input", "external", "--samples",
+        "64", "--raw", "raw.csv", "--polarity", "unipolar"});
+    ASSERT_TRUE(result) << result.Message();
+    const SweepOptions &sweep = result->sweep;
+    EXPECT_TRUE(sweep.sweep);
+    EXPECT_EQ(sweep.rates, (std::vector<double> {15, 3.75}));
+    EXPECT_EQ(sweep.gains, (std::vector<int> {128, 1}));
+    EXPECT_EQ(sweep.input, SweepInput::External);
+    EXPECT_EQ(sweep.samples, 64U);
+    EXPECT_EQ(sweep.raw, std::optional<std::string>("raw.csv"));
+    EXPECT_EQ(result->config.Mode, ModeBit::Unipolar);
+    // Defaults: every rate and gain at the internal zero, 256 readings a step.
+    const Result<RecorderOptions> plain = ParseRecorderOptions({"--port", "COM1", "--sweep"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->sweep.rates.size(), 3U);
+    EXPECT_EQ(plain->sweep.gains.size(), 8U);
+    EXPECT_EQ(plain->sweep.input, SweepInput::Zero);
+    EXPECT_EQ(plain->sweep.samples, 256U);
+}
+
 TEST(RecorderOptions, HelpListsEveryOption)
 {
     const std::string usage = RecorderUsage();
     for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
              "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
              "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
-             "--thermometer", "--plot", "--stats", "--quiet", "--help"}) {
+             "--thermometer", "--plot", "--stats", "--sweep", "--sweep-rates", "--sweep-gains",
+             "--sweep-input", "--raw", "--quiet", "--help"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }

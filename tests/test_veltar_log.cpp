@@ -325,6 +325,24 @@ TEST_F(VeltarLog, SettlingRowsAfterTheWriteStayOutOfTheFigures)
     EXPECT_NE(run.out.find("девиация Аллана"), std::string::npos) << run.out;
 }
 
+TEST_F(VeltarLog, ASweepPrintsTheDataSheetTableAndWritesItsFiles)
+{
+    const Finished run = Run(With({"--sweep", "--sweep-rates", "15", "--sweep-gains", "1,2",
+        "--samples", "20", "--output", "noise.csv", "--plot", "noise.svg", "--raw", "raw.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("RMS µV (peak-to-peak µV)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("gain 2"), std::string::npos) << run.out;
+    const auto table = Lines(TemporaryFolder::ReadBytes(folder / "noise.csv"));
+    ASSERT_EQ(table.size(), 5U);
+    EXPECT_EQ(table[0].substr(0, 24), "rate_Hz,gain,channel,inp");
+    EXPECT_EQ(Fields(table[4]).size(), 14U);
+    EXPECT_EQ(Fields(table[4])[4], "20");
+    EXPECT_NE(TemporaryFolder::ReadBytes(folder / "noise.json").find("\"stop_reason\": \"sweep\""),
+        std::string::npos);
+    EXPECT_NE(TemporaryFolder::ReadBytes(folder / "noise.svg").find("</svg>"), std::string::npos);
+    EXPECT_EQ(Lines(TemporaryFolder::ReadBytes(folder / "raw.csv")).size(), 1U + 2 * 23U);
+}
+
 TEST_F(VeltarLog, PlotWritesAnSvgAndAPngOfTheRun)
 {
     Finished run = Run(With({"--output", "run.csv", "--samples", "4", "--interval", "30ms",
