@@ -45,16 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const veltar::sim::Setting setting = veltar::sim::ParseCommand(line);
         if (setting.name.empty() || setting.name == "quit")
             continue;
-        std::string error;
-        if (!veltar::sim::ApplySetting(simulator, setting, error))
-            Check(error.starts_with(setting.name) || error.starts_with("unknown setting: "));
+        const veltar::Result<void> applied = veltar::sim::ApplySetting(simulator, setting);
+        if (!applied)
+            Check(applied.Message().starts_with(setting.name)
+                || applied.Message().starts_with("unknown command "));
     }
 
     // The same lines as a command line.
-    veltar::sim::ProgramOptions options;
-    std::vector<veltar::sim::Setting> settings;
-    std::string error;
-    if (!veltar::sim::ParseCommandLine(lines, options, settings, error))
-        Check(!error.empty());
+    const auto line = veltar::sim::ParseCommandLine(lines);
+    if (!line)
+        Check(!line.Message().empty());
     return 0;
 }

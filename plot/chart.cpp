@@ -1,5 +1,6 @@
 #include "chart.h"
 
+#include "chart_data.h"
 #include "chart_painter.h"
 #include "chart_panels.h"
 
@@ -34,11 +35,17 @@ std::size_t ChartRows::UpperBound(double seconds) const
 
 TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view)
 {
+    return ResolveTimeSpan(RowsChartData(rows), view);
+}
+
+TimeSpan ResolveTimeSpan(const ChartData &data, const ChartView &view)
+{
     TimeSpan span {view.from, view.to};
+    const std::optional<TimeSpan> extent = data.Extent();
     if (!std::isfinite(span.from))
-        span.from = rows.Empty() ? 0 : rows[0].elapsed;
+        span.from = extent ? extent->from : 0;
     if (!std::isfinite(span.to))
-        span.to = rows.Empty() ? 1 : rows[rows.Size() - 1].elapsed;
+        span.to = extent ? extent->to : 1;
     if (!std::isfinite(span.from) || !std::isfinite(span.to)) {
         span.from = 0;
         span.to = 1;
@@ -64,10 +71,15 @@ QRectF ChartPlotArea(
 
 void PaintChart(QPainter &painter, const QRectF &area, const ChartRows &rows, const ChartView &view)
 {
+    PaintChart(painter, area, RowsChartData(rows), view);
+}
+
+void PaintChart(QPainter &painter, const QRectF &area, const ChartData &data, const ChartView &view)
+{
     if (!painter.isActive() || !(area.width() > 0) || !(area.height() > 0))
         return;
     painter.save();
-    ChartPainter(painter, area, view).Paint(rows);
+    ChartPainter(painter, area, view).Paint(data);
     painter.restore();
 }
 

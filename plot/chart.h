@@ -93,6 +93,8 @@ struct TimeSpan
     double to = 1;
 };
 TimeSpan ResolveTimeSpan(const ChartRows &rows, const ChartView &view);
+class ChartData;
+TimeSpan ResolveTimeSpan(const ChartData &data, const ChartView &view);
 
 // The rectangle that the plots of PaintChart(painter, area, ...) fill, from
 // the top of the first to the bottom of the last, for a painter with this
@@ -108,6 +110,9 @@ QRectF ChartPlotArea(const QRectF &area, const QFont &font, const ChartView &vie
 // (no rows, no ok row in view) gets its frame and a note "Нет данных".
 void PaintChart(
     QPainter &painter, const QRectF &area, const ChartRows &rows, const ChartView &view);
+// The same for rows kept anywhere (a recording read back from its file).
+void PaintChart(
+    QPainter &painter, const QRectF &area, const ChartData &data, const ChartView &view);
 
 // Writes the chart to path as SVG or PNG, chosen by the file's extension
 // (".svg", ".png", case-insensitive), size in pixels (SVG: its view box, at
@@ -117,5 +122,7 @@ void PaintChart(
 // or a file that cannot be written; *error is untouched on success.
 bool SaveChart(
     const QString &path, QSize size, const ChartRows &rows, const ChartView &view, QString *error);
+bool SaveChart(
+    const QString &path, QSize size, const ChartData &data, const ChartView &view, QString *error);
 
 } // namespace veltar::plot

@@ -29,7 +29,7 @@ ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartVie
     metrics_ = std::make_unique<QFontMetricsF>(font_, painter.device());
 }
 
-void ChartPainter::Paint(const ChartRows &rows)
+void ChartPainter::Paint(const ChartData &data)
 {
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
@@ -39,13 +39,13 @@ void ChartPainter::Paint(const ChartRows &rows)
     const std::vector<PanelSetup> panels = PanelsOf(view_);
     layout_ = LayoutFor(area_, *metrics_, panels.size());
 
-    const TimeSpan span = ResolveTimeSpan(rows, view_);
+    const TimeSpan span = ResolveTimeSpan(data, view_);
     grid_.from = span.from;
     grid_.to = span.to;
     const double plotWidth = layout_.panels.front().plot.width();
     const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
     grid_.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
-    const Envelopes envelopes = Decimate(rows, grid_);
+    const Envelopes envelopes = data.Decimate(grid_);
 
     const std::vector<double> timeTicks = PaintTimeAxis();
     for (std::size_t i = 0; i < panels.size(); ++i)

@@ -3,6 +3,7 @@
 // Paints one chart: the work of PaintChart, one part a member.
 
 #include "chart.h"
+#include "chart_data.h"
 #include "chart_panels.h"
 #include "trace_path.h"
 
@@ -23,7 +24,7 @@ public:
     // The painter's font gives the family; its state is the caller's to save.
     ChartPainter(QPainter &painter, const QRectF &area, const ChartView &view);
 
-    void Paint(const ChartRows &rows);
+    void Paint(const ChartData &data);
 
 private:
     double XOf(double seconds, const QRectF &plot) const;

@@ -1,4 +1,5 @@
 #include "chart.h"
+#include "chart_data.h"
 
 #include "chart_style.h"
 #include "chart_texts.h"
@@ -47,7 +48,7 @@ void UseFileFont(QPainter &painter)
     painter.setFont(font);
 }
 
-QByteArray SvgBytes(QSize size, const ChartRows &rows, const ChartView &view)
+QByteArray SvgBytes(QSize size, const ChartData &rows, const ChartView &view)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -64,7 +65,7 @@ QByteArray SvgBytes(QSize size, const ChartRows &rows, const ChartView &view)
     return buffer.data();
 }
 
-bool PngBytes(QSize size, const ChartRows &rows, const ChartView &view, QByteArray &bytes)
+bool PngBytes(QSize size, const ChartData &rows, const ChartView &view, QByteArray &bytes)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
@@ -83,6 +84,12 @@ bool PngBytes(QSize size, const ChartRows &rows, const ChartView &view, QByteArr
 
 bool SaveChart(
     const QString &path, QSize size, const ChartRows &rows, const ChartView &view, QString *error)
+{
+    return SaveChart(path, size, RowsChartData(rows), view, error);
+}
+
+bool SaveChart(
+    const QString &path, QSize size, const ChartData &rows, const ChartView &view, QString *error)
 {
     const Format format = FormatOf(path);
     if (format == Format::Unknown)

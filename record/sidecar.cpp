@@ -2,6 +2,7 @@
 
 #include "atomic_file_writer.h"
 #include "csv_format.h"
+#include "json_text.h"
 #include "measurement.h"
 
 #include <charconv>
@@ -12,140 +13,6 @@
 namespace veltar::record {
 
 namespace {
-
-// A small JSON text builder: objects and arrays with two-space indent.
-class JsonText
-{
-public:
-    void Open(std::string_view key, char bracket)
-    {
-        Key(key);
-        text_ += bracket;
-        ++depth_;
-        first_ = true;
-    }
-    void Close(char bracket)
-    {
-        --depth_;
-        text_ += '\n';
-        Indent();
-        text_ += bracket;
-        first_ = false;
-    }
-    void String(std::string_view key, std::string_view value)
-    {
-        Key(key);
-        Quoted(value);
-    }
-    void Number(std::string_view key, double value)
-    {
-        Key(key);
-        if (!std::isfinite(value)) {
-            text_ += "null";
-            return;
-        }
-        char buffer[64] = {};
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        text_.append(buffer, result.ptr);
-    }
-    void Integer(std::string_view key, long long value)
-    {
-        Key(key);
-        text_ += std::to_string(value);
-    }
-    void Bool(std::string_view key, bool value)
-    {
-        Key(key);
-        text_ += value ? "true" : "false";
-    }
-    std::string Finish() { return text_ + "\n"; }
-
-private:
-    // Before a value: the comma, the line break and indent, the key if any.
-    void Key(std::string_view key)
-    {
-        if (depth_ > 0) {
-            if (!first_)
-                text_ += ',';
-            text_ += '\n';
-            Indent();
-        }
-        first_ = false;
-        if (!key.empty()) {
-            Quoted(key);
-            text_ += ": ";
-        }
-    }
-    void Indent() { text_.append(static_cast<std::size_t>(depth_) * 2, ' '); }
-    void Quoted(std::string_view value);
-
-    std::string text_;
-    int depth_ = 0;
-    bool first_ = true;
-};
-
-// Length of the well-formed UTF-8 sequence at `index`, 0 when there is none.
-std::size_t Utf8Length(std::string_view text, std::size_t index)
-{
-    const auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = 0;
-    unsigned minimum = 0;
-    unsigned codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        minimum = 0x80;
-        codePoint = lead & 0x1FU;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        minimum = 0x800;
-        codePoint = lead & 0x0FU;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        minimum = 0x10000;
-        codePoint = lead & 0x07U;
-    } else {
-        return 0;
-    }
-    if (index + length > text.size())
-        return 0;
-    for (std::size_t next = 1; next < length; ++next) {
-        const auto byte = static_cast<unsigned char>(text[index + next]);
-        if ((byte & 0xC0U) != 0x80U)
-            return 0;
-        codePoint = (codePoint << 6U) | (byte & 0x3FU);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-// Quotes a string; control characters and bytes that are not UTF-8 (an
-// identity reply may hold anything) are escaped, each byte as \u00XX.
-void JsonText::Quoted(std::string_view value)
-{
-    text_ += '"';
-    for (std::size_t index = 0; index < value.size();) {
-        const auto byte = static_cast<unsigned char>(value[index]);
-        if (byte == '"' || byte == '\\') {
-            text_ += '\\';
-            text_ += static_cast<char>(byte);
-            ++index;
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            text_ += static_cast<char>(byte);
-            ++index;
-        } else if (const std::size_t length = byte >= 0x80 ? Utf8Length(value, index) : 0;
-                   length > 0) {
-            text_.append(value.substr(index, length));
-            index += length;
-        } else {
-            char escape[8] = {};
-            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
-            text_ += escape;
-            ++index;
-        }
-    }
-    text_ += '"';
-}
 
 std::string HexByte(std::uint8_t byte)
 {
@@ -258,6 +125,11 @@ void Figures(JsonText &json, const SidecarInfo &info)
 }
 
 } // namespace
+
+void AppendNoiseJson(JsonText &json, const SidecarInfo &info)
+{
+    Figures(json, info);
+}
 
 double OutputRateHz(std::uint8_t mode)
 {

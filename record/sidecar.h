@@ -50,6 +50,10 @@ double OutputRateHz(std::uint8_t mode);
 // and test mode of each channel, polarity, range, buffer, modulator clock.
 std::string SidecarJson(const SidecarInfo &info);
 
+class JsonText;
+// The "noise" member of the sidecar, as its JSON writes it, into json.
+void AppendNoiseJson(JsonText &json, const SidecarInfo &info);
+
 // The sidecar's path for a recording: the same name with ".json" in place of
 // its extension ("run.csv" -> "run.json", "run" -> "run.json").
 std::filesystem::path SidecarPathFor(const std::filesystem::path &csvPath);

@@ -59,6 +59,7 @@ int main(int argc, char **argv)
         SweepSession sweep(options, options.sweep, library, stdout, stderr);
         return sweep.Run();
     }
-    RecorderSession session(options, library, std::cout, stderr);
+    veltar::LinkSession link(library, ".");
+    RecorderSession session(options, link, std::cout, stderr);
     return session.Run();
 }

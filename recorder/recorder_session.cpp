@@ -1,15 +1,12 @@
 #include "recorder_session.h"
 
 #include "chart_output.h"
-#include "command_set.h"
 #include "csv_format.h"
 #include "csv_writer.h"
 #include "figures_report.h"
 #include "live_line.h"
-#include "poll_cycle.h"
 #include "recorder_display.h"
 #include "sidecar.h"
-#include "status_texts.h"
 #include "stop_signals.h"
 
 #include <algorithm>
@@ -28,7 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int PortBaud = 19200;
 constexpr Duration BringUpRetry = std::chrono::seconds(1);
 // Sleeps are cut into pieces this long so a stop signal is seen soon.
 constexpr Duration SleepPiece = std::chrono::milliseconds(100);
@@ -86,10 +82,10 @@ void KeptRows::RowWritten(const record::TickRow &row, std::string_view /*line*/)
     rows_.push_back(row);
 }
 
-RecorderSession::RecorderSession(const RecorderOptions &options, FrameLibrary &library,
-    std::ostream &rowsOut, std::FILE *messages)
+RecorderSession::RecorderSession(
+    const RecorderOptions &options, LinkSession &link, std::ostream &rowsOut, std::FILE *messages)
     : options_(options)
-    , library_(library)
+    , link_(link)
     , rowsOut_(rowsOut)
     , messages_(messages)
 { }
@@ -107,25 +103,25 @@ int RecorderSession::Run()
     // Where the rows go, checked before the port is touched.
     if (!SidecarMayBeWritten())
         return ExitNoUnit;
-    if (!library_.OpenCOM(options_.port.c_str(), PortBaud)) {
+    if (!link_.OpenPort(options_.port)) {
         Message("cannot open " + options_.port);
         return ExitNoUnit;
     }
     if (!OpenRecording()) {
-        library_.CloseCOM();
+        link_.ClosePort();
         return ExitNoUnit;
     }
-    StatusTexts texts;
-    texts.Fill();
+    link_.Texts().Fill();
+    link_.Config() = options_.config;
     RecorderDisplay display(options_.thermometer);
-    CommandSet commands(library_);
-    PollCycle cycle(commands, options_.config, texts, display, ".");
-    cycle.SetObserver(recording_.get());
+    link_.BindDisplay(&display);
+    link_.SetObserver(recording_.get());
     LiveLine live(stderr, !options_.quiet);
-    const LoopEnd end = Loop(cycle, display, live);
+    const LoopEnd end = Loop(display, live);
     live.Clear();
-    cycle.ClearObserver();
-    library_.CloseCOM();
+    link_.SetObserver(nullptr);
+    link_.BindDisplay(nullptr);
+    link_.ClosePort();
     return Outputs(Finish(end.status, end.reason));
 }
 
@@ -165,8 +161,7 @@ bool RecorderSession::OpenRecording()
     return true;
 }
 
-RecorderSession::LoopEnd RecorderSession::Loop(
-    PollCycle &cycle, const RecorderDisplay &display, LiveLine &live)
+RecorderSession::LoopEnd RecorderSession::Loop(const RecorderDisplay &display, LiveLine &live)
 {
     const Clock::time_point start = Clock::now();
     Clock::time_point next = start;
@@ -174,7 +169,7 @@ RecorderSession::LoopEnd RecorderSession::Loop(
     for (;;) {
         if (StopBeforeTick(start, next, end) || !SleepUntil(next))
             return end;
-        cycle.TimerTimer();
+        link_.Tick();
         if (recording_->Failed()) {
             live.Clear();
             Message(std::string("cannot write the rows")
@@ -185,7 +180,7 @@ RecorderSession::LoopEnd RecorderSession::Loop(
             Message(error);
         live.Show(
             LiveText(recording_->Rows(), Clock::now() - start, display, options_.thermometer));
-        next += cycle.LinkReady ? options_.interval : std::max(options_.interval, BringUpRetry);
+        next += link_.LinkReady() ? options_.interval : std::max(options_.interval, BringUpRetry);
         const Clock::time_point now = Clock::now();
         if (now > next) {
             ++overruns_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_library.h"
+#include "link_session.h"
 #include "recorder_options.h"
 #include "recording.h"
 #include "recording_listener.h"
@@ -11,10 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace veltar {
-class PollCycle;
-}
 
 namespace veltar::recorder {
 
@@ -37,14 +33,15 @@ private:
     std::vector<record::TickRow> rows_;
 };
 
-// One recording from start to end: opens the port, writes the CSV and its
-// sidecar, runs the poll cycle on absolute deadlines until told to stop, and
-// leaves the figures and the chart. Messages go to `messages` (standard
-// error); rows without --output go to `rowsOut` (standard output).
+// One recording from start to end: opens the port of the link it is given,
+// writes the CSV and its sidecar, drives the link's ticks on absolute
+// deadlines until told to stop, and leaves the figures and the chart.
+// Messages go to `messages` (standard error); rows without --output go to
+// `rowsOut` (standard output).
 class RecorderSession
 {
 public:
-    RecorderSession(const RecorderOptions &options, FrameLibrary &library, std::ostream &rowsOut,
+    RecorderSession(const RecorderOptions &options, LinkSession &link, std::ostream &rowsOut,
         std::FILE *messages);
     ~RecorderSession();
 
@@ -66,13 +63,13 @@ private:
     void Message(const std::string &text);
     bool SidecarMayBeWritten();
     bool OpenRecording();
-    LoopEnd Loop(PollCycle &cycle, const RecorderDisplay &display, LiveLine &live);
+    LoopEnd Loop(const RecorderDisplay &display, LiveLine &live);
     bool StopBeforeTick(Clock::time_point start, Clock::time_point next, LoopEnd &end);
     int Finish(int status, const std::string &reason);
     int Outputs(int status);
 
     const RecorderOptions &options_;
-    FrameLibrary &library_;
+    LinkSession &link_;
     std::ostream &rowsOut_;
     std::FILE *messages_;
     std::unique_ptr<record::Recording> recording_;

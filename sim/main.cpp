@@ -1,4 +1,5 @@
 // veltar-sim: the VELTAR-2T unit on a pseudo-terminal. See --help.
+#include "command_line.h"
 #include "sim_options.h"
 #include "unit_simulator.h"
 
@@ -33,9 +34,8 @@ void ServeCommands(UnitSimulator &simulator)
             ::kill(::getpid(), SIGTERM);
             return;
         }
-        std::string error;
-        if (!veltar::sim::ApplySetting(simulator, command, error))
-            std::cerr << "veltar-sim: " << error << std::endl;
+        if (const auto applied = veltar::sim::ApplySetting(simulator, command); !applied)
+            std::cerr << "veltar-sim: " << applied.Message() << std::endl;
     }
 }
 
@@ -58,40 +58,37 @@ bool WaitForStopSignal(const sigset_t &signals, long ms)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Vanishes after the time the command line gave and comes back after the
+// next; true when a stop signal came first.
+bool VanishOnSchedule(
+    UnitSimulator &simulator, const veltar::sim::ProgramOptions &options, const sigset_t &signals)
 {
-    veltar::sim::ProgramOptions options;
-    std::vector<veltar::sim::Setting> settings;
-    std::string error;
-    if (!veltar::sim::ParseCommandLine({argv + 1, argv + argc}, options, settings, error)) {
-        std::cerr << "veltar-sim: " << error << "\n\n" << veltar::sim::UsageText();
-        return 2;
-    }
-    if (options.help) {
-        std::cout << veltar::sim::UsageText();
-        return 0;
-    }
+    if (WaitForStopSignal(signals, *options.vanishAfterMs))
+        return true;
+    simulator.Vanish();
+    std::cout << "veltar-sim: " << options.port << " vanished" << std::endl;
+    if (WaitForStopSignal(signals, *options.vanishForMs))
+        return true;
+    if (simulator.Reappear())
+        std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath()
+                  << std::endl;
+    else
+        std::cerr << "veltar-sim: " << simulator.Error() << std::endl;
+    return false;
+}
 
-    // Stop signals are taken by sigwait on this thread alone.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+// Runs the simulator the command line describes until a stop signal.
+int Run(const veltar::sim::CommandLine &line, const sigset_t &signals)
+{
+    const veltar::sim::ProgramOptions &options = line.options;
     UnitSimulator simulator(options.port);
     simulator.BehaveAsConverter();
     // Only the log file keeps frames: a long run must not grow in memory.
     simulator.SetLogCapacity(0);
     simulator.SetSeed(std::random_device {}() | std::uint64_t {std::random_device {}()} << 32U);
-    for (const veltar::sim::Setting &setting : settings) {
-        if (!veltar::sim::ApplySetting(simulator, setting, error)) {
-            std::cerr << "veltar-sim: --" << error << "\n";
-            return 2;
-        }
+    for (const veltar::sim::Setting &setting : line.settings) {
+        if (const auto applied = veltar::sim::ApplySetting(simulator, setting); !applied)
+            return veltar::cli::ReportBadUsage("veltar-sim", "--" + applied.Message());
     }
     std::cout << "veltar-sim: seed " << simulator.Seed() << " (--seed " << simulator.Seed()
               << " repeats this run's random draws)" << std::endl;
@@ -106,23 +103,7 @@ int main(int argc, char **argv)
     std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath() << std::endl;
 
     std::thread(ServeCommands, std::ref(simulator)).detach();
-
-    bool stop = false;
-    if (options.vanishAfterMs) {
-        stop = WaitForStopSignal(signals, *options.vanishAfterMs);
-        if (!stop) {
-            simulator.Vanish();
-            std::cout << "veltar-sim: " << options.port << " vanished" << std::endl;
-            stop = WaitForStopSignal(signals, *options.vanishForMs);
-        }
-        if (!stop) {
-            if (simulator.Reappear())
-                std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath()
-                          << std::endl;
-            else
-                std::cerr << "veltar-sim: " << simulator.Error() << std::endl;
-        }
-    }
+    const bool stop = options.vanishAfterMs && VanishOnSchedule(simulator, options, signals);
     if (!stop)
         WaitForStopSignal(signals, -1);
     simulator.Stop();
@@ -130,4 +111,25 @@ int main(int argc, char **argv)
     // The command reader may still be blocked on standard input: leave
     // without running destructors under it.
     std::_Exit(0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto line = veltar::sim::ParseCommandLine({argv + 1, argv + argc});
+    if (!line)
+        return veltar::cli::ReportBadUsage("veltar-sim", line.Message());
+    if (line->options.help) {
+        std::cout << veltar::sim::UsageText();
+        return 0;
+    }
+    // Stop signals are taken by sigwait on this thread alone.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    return Run(*line, signals);
 }

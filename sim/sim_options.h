@@ -1,12 +1,12 @@
-// The settings of veltar-sim, shared by its command line (--name value) and
-// its runtime commands on standard input (one "name value" per line).
+// The command line of veltar-sim: its own options (port, log, vanish, help)
+// and the simulator's settings (sim_settings.h), applied once it exists.
 #pragma once
 
-#include "unit_simulator.h"
+#include "result.h"
+#include "sim_settings.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace veltar::sim {
@@ -23,26 +23,16 @@ struct ProgramOptions
     std::optional<long> vanishForMs;
 };
 
-// A setting applied to a running or not yet started simulator.
-struct Setting
+struct CommandLine
 {
-    std::string name;
-    std::string value;
+    ProgramOptions options;
+    // In the order given; each is checked when applied (ApplySetting).
+    std::vector<Setting> settings;
 };
 
-// Splits the command line into program options and settings. False (with a
-// message in `error`) for an unknown option or a missing value.
-bool ParseCommandLine(const std::vector<std::string> &arguments, ProgramOptions &options,
-    std::vector<Setting> &settings, std::string &error);
-
-// Applies one setting. False for an unknown name or a value that does not
-// read or lies out of its range, with one line in `error` naming the setting
-// and what it allows ("voltage 1=nan: needs CH=VOLTS with ..."); the
-// simulator is then left as it was.
-bool ApplySetting(UnitSimulator &simulator, const Setting &setting, std::string &error);
-
-// Splits one runtime command line ("status 6=2") into a setting.
-Setting ParseCommand(std::string_view line);
+// Reads the arguments (without the program name). A failure is one line
+// naming the option and what is allowed.
+Result<CommandLine> ParseCommandLine(const std::vector<std::string> &arguments);
 
 // The text of --help.
 std::string UsageText();

@@ -469,7 +469,10 @@ TEST_F(UnitSimulatorTest, RefusedRuntimeWordsKeepThePreviousValue)
     RawClient client(simulator().DevicePath());
     std::string error;
     const auto apply = [&](const char *line) {
-        return veltar::sim::ApplySetting(simulator(), veltar::sim::ParseCommand(line), error);
+        const auto applied
+            = veltar::sim::ApplySetting(simulator(), veltar::sim::ParseCommand(line));
+        error = applied ? "" : applied.Message();
+        return applied.Ok();
     };
     ASSERT_TRUE(apply("voltage 1=0.5"));
     ASSERT_TRUE(apply("temperature -10"));
@@ -636,28 +639,41 @@ TEST(UnitSimulatorPortEntry, NeverReplacesAMappedDevice)
 
 TEST(SimOptions, CommandLineSplitsIntoProgramOptionsAndSettings)
 {
-    veltar::sim::ProgramOptions options;
-    std::vector<veltar::sim::Setting> settings;
-    std::string error;
-    ASSERT_TRUE(
-        veltar::sim::ParseCommandLine({"--port", "COM7", "--log=x.log", "--pacing", "--status",
-                                          "6=2", "--vanish", "100:200", "--silent=off"},
-            options, settings, error))
-        << error;
+    const auto line = veltar::sim::ParseCommandLine({"--port", "COM7", "--log=x.log", "--pacing",
+        "--status", "6=2", "--vanish", "100:200", "--silent=off", "--garbage", "1"});
+    ASSERT_TRUE(line) << line.Message();
+    const veltar::sim::ProgramOptions &options = line->options;
+    const std::vector<veltar::sim::Setting> &settings = line->settings;
     EXPECT_EQ(options.port, "COM7");
     EXPECT_EQ(options.logFile, "x.log");
     EXPECT_EQ(options.vanishAfterMs, 100);
     EXPECT_EQ(options.vanishForMs, 200);
-    ASSERT_EQ(settings.size(), 3U);
+    ASSERT_EQ(settings.size(), 4U);
     EXPECT_EQ(settings[0].name, "pacing");
+    EXPECT_EQ(settings[0].value, "on");
     EXPECT_EQ(settings[1].value, "6=2");
     EXPECT_EQ(settings[2].value, "off");
+    EXPECT_EQ(settings[3].value, "on");
 
-    for (const std::vector<std::string> &bad : std::vector<std::vector<std::string>> {
-             {"--bogus"}, {"--port"}, {"COM1"}, {"--vanish", "100"}}) {
-        SCOPED_TRACE(bad.front());
-        EXPECT_FALSE(veltar::sim::ParseCommandLine(bad, options, settings, error));
-        EXPECT_FALSE(error.empty());
+    struct Bad
+    {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    const Bad bad[] = {
+        {{"--bogus"}, "unknown option --bogus (--help lists them)"},
+        {{"--pac"}, "unknown option --pac (--help lists them)"}, // names are never abbreviated
+        {{"--port"}, "--port needs a value (--help lists them)"},
+        {{"COM1"}, "unexpected argument COM1 (--help lists the options)"},
+        {{"--vanish", "100"}, "--vanish 100: needs AFTER:FOR in milliseconds"},
+        {{"--pacing", "maybe"}, "--pacing maybe: allowed are on and off"},
+        {{"--help=now"}, "--help takes no value"},
+    };
+    for (const Bad &c : bad) {
+        SCOPED_TRACE(c.arguments.front());
+        const auto refused = veltar::sim::ParseCommandLine(c.arguments);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.Message(), c.error);
     }
 }
 
@@ -720,10 +736,12 @@ TEST(SimOptions, SettingsApplyOrSayWhy)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
-        std::string error;
-        EXPECT_EQ(
-            veltar::sim::ApplySetting(simulator, veltar::sim::ParseCommand(c.line), error), c.ok);
-        EXPECT_EQ(error.empty(), c.ok);
+        const auto applied
+            = veltar::sim::ApplySetting(simulator, veltar::sim::ParseCommand(c.line));
+        EXPECT_EQ(applied.Ok(), c.ok);
+        // A refusal names the setting.
+        const std::string name = c.line.substr(0, c.line.find(' '));
+        EXPECT_TRUE(applied || applied.Message().find(name) != std::string::npos);
     }
     const std::string usage = veltar::sim::UsageText();
     for (const char *name : {"--port", "--log", "--silent", "--status", "--wrong-echo", "--garbage",
@@ -868,7 +886,8 @@ TEST(SimProgramTest, HelpAndBadOptions)
     // The noise table is part of the help.
     EXPECT_NE(FileText(output).find(veltar::sim::NoiseTableText()), std::string::npos);
     EXPECT_EQ(SimProgram({"--no-such-option"}, {false, {}, errors.string()}).Wait(), 2);
-    EXPECT_NE(FileText(errors).find("unknown option: --no-such-option"), std::string::npos);
+    EXPECT_EQ(
+        FileText(errors), "veltar-sim: unknown option --no-such-option (--help lists them)\n");
 
     // A bad number stops the program before it publishes anything, with one
     // line naming the option and what it allows.

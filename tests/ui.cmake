@@ -10,6 +10,7 @@ add_executable(test_veltar_main
     test_veltar_main_configuration.cpp
     test_veltar_main_fixture.h
     test_veltar_main_layout.cpp
+    test_veltar_main_link.cpp
     test_veltar_main_ports.cpp
     test_veltar_main_settings.cpp
 )

@@ -13,14 +13,29 @@
 
 #include <utility>
 
+TForm1::TForm1(veltar::LinkSession &link, veltar::SettingsLocation settings, QWidget *parent)
+    : TForm1(nullptr, &link, std::move(settings), parent)
+{ }
+
 TForm1::TForm1(veltar::FrameLibrary &library, veltar::SettingsLocation settings,
     std::string decimalSeparator, QWidget *parent)
+    : TForm1(std::make_unique<veltar::LinkSession>(library, std::move(decimalSeparator)), nullptr,
+        std::move(settings), parent)
+{ }
+
+TForm1::TForm1(std::unique_ptr<veltar::LinkSession> ownLink, veltar::LinkSession *link,
+    veltar::SettingsLocation settings, QWidget *parent)
     : QMainWindow(parent)
-    , library_(library)
+    , ownLink_(std::move(ownLink))
+    , link_(ownLink_ != nullptr ? *ownLink_ : *link)
+    , library_(link_.Library())
     , settings_(std::move(settings))
-    , commands_(library)
-    , pollCycle_(commands_, config_, statusTexts_, *this, std::move(decimalSeparator))
+    , config_(link_.Config())
+    , commands_(link_.Commands())
+    , statusTexts_(link_.Texts())
+    , pollCycle_(link_.Cycle())
 {
+    link_.BindDisplay(this);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(ApplicationTitle());
     setWindowIcon(VeltarIcon());
@@ -37,7 +52,10 @@ TForm1::TForm1(veltar::FrameLibrary &library, veltar::SettingsLocation settings,
     PlaceForFirstShow();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    link_.BindDisplay(nullptr);
+}
 
 void TForm1::FormCreate()
 {
@@ -106,7 +124,7 @@ bool TForm1::UseThermometer() const
 
 void TForm1::TimerTimer()
 {
-    pollCycle_.TimerTimer();
+    link_.Tick();
 }
 
 void TForm1::rbBufferEnableClick()

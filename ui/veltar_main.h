@@ -4,6 +4,7 @@
 #include "device_config.h"
 #include "frame_library.h"
 #include "link_display.h"
+#include "link_session.h"
 #include "poll_cycle.h"
 #include "settings_location.h"
 #include "status_texts.h"
@@ -11,6 +12,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class OperatorRadioButton;
@@ -38,7 +40,10 @@ class TForm1 final : public QMainWindow, public veltar::LinkDisplay
 
 public:
     // Builds the controls, menus and the running poll timer, then runs
-    // FormCreate: the settings are loaded and shown; nothing is sent.
+    // FormCreate: the settings are loaded and shown; nothing is sent. The
+    // window shows and drives `link`, which the program's start-up owns.
+    TForm1(veltar::LinkSession &link, veltar::SettingsLocation settings, QWidget *parent = nullptr);
+    // The same with a link of the window's own over `library`.
     TForm1(veltar::FrameLibrary &library, veltar::SettingsLocation settings,
         std::string decimalSeparator, QWidget *parent = nullptr);
     ~TForm1() override;
@@ -46,7 +51,7 @@ public:
     // The About box that "&О программе..." shows; created after the window.
     void SetAboutBox(TFormAbout *about) { aboutBox_ = about; }
     // Told after every tick of the poll cycle what it did; null for none.
-    void SetTickObserver(veltar::TickObserver *observer) { pollCycle_.SetObserver(observer); }
+    void SetTickObserver(veltar::TickObserver *observer) { link_.SetObserver(observer); }
 
     // Run once after the event loop has ended and the window is hidden: the
     // configuration is rebuilt from the controls and written to the unit, then
@@ -178,12 +183,19 @@ private:
     void LoadSettings();
     bool SaveSettings();
 
+    // `link`, or `ownLink` when it is set.
+    TForm1(std::unique_ptr<veltar::LinkSession> ownLink, veltar::LinkSession *link,
+        veltar::SettingsLocation settings, QWidget *parent);
+
+    // The link the window shows and drives, and its parts by their names.
+    std::unique_ptr<veltar::LinkSession> ownLink_;
+    veltar::LinkSession &link_;
     veltar::FrameLibrary &library_;
     veltar::SettingsLocation settings_;
-    veltar::DeviceConfig config_;
-    veltar::CommandSet commands_;
-    veltar::StatusTexts statusTexts_;
-    veltar::PollCycle pollCycle_;
+    veltar::DeviceConfig &config_;
+    veltar::CommandSet &commands_;
+    veltar::StatusTexts &statusTexts_;
+    veltar::PollCycle &pollCycle_;
 
     std::uint8_t CurrentPort = 0;
     std::uint8_t Populating = 0;

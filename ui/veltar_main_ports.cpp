@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int PortBaud = 19200;
-
 // "COM" followed by the number in decimal without leading zeros.
 std::string PortName(std::uint8_t n)
 {
@@ -53,9 +51,9 @@ void TForm1::SelectPort(std::uint8_t n)
     if (n == CurrentPort)
         return;
     if (CurrentPort != 0)
-        library_.CloseCOM();
+        link_.ClosePort();
     CurrentPort = 0;
-    if (library_.OpenCOM(PortName(n).c_str(), PortBaud))
+    if (link_.OpenPort(PortName(n)))
         CurrentPort = n;
 }
 
@@ -90,7 +88,7 @@ void TForm1::COM4Click()
 
 void TForm1::ClosePort1Click()
 {
-    library_.CloseCOM();
+    link_.ClosePort();
     CurrentPort = 0;
     MarkPortItems(0);
     pollCycle_.LinkReady = true;

@@ -49,7 +49,10 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     // installed.
     InstallQtTranslations(app);
 
-    auto form = std::make_unique<TForm1>(library, settings, DecimalSeparator());
+    // The link to the unit lives as long as the program; the window shows
+    // and drives it.
+    veltar::LinkSession link(library, DecimalSeparator());
+    auto form = std::make_unique<TForm1>(link, settings);
     auto about = std::make_unique<TFormAbout>(form.get());
     about->setFont(WindowFont()); // a dialog does not inherit its parent's font
     form->SetAboutBox(about.get());

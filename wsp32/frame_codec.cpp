@@ -55,6 +55,26 @@ std::optional<Frame> FrameDecoder::Push(std::uint8_t byte)
     return FrameEndingHere();
 }
 
+std::size_t FrameDecoder::BytesToComplete() const
+{
+    // A start byte still to come needs a whole frame of the shortest kind.
+    std::size_t fewest = kFrameOverhead;
+    for (std::size_t at = 0; at < size_; ++at) {
+        if (buffer_[at] != start_)
+            continue;
+        const std::size_t held = size_ - at;
+        std::size_t frameSize = kFrameOverhead; // LEN not in yet: the shortest
+        if (held >= 4) {
+            if (buffer_[at + 3] > maxPayload_)
+                continue;
+            frameSize += buffer_[at + 3];
+        }
+        if (frameSize > held)
+            fewest = std::min(fewest, frameSize - held);
+    }
+    return fewest;
+}
+
 std::optional<Frame> FrameDecoder::FrameEndingHere()
 {
     // The candidate in front is still incomplete. A stray start byte can

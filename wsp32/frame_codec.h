@@ -87,6 +87,10 @@ public:
     void Reset() { size_ = 0; }
     // How many bytes are held as the start of a possible frame.
     std::size_t Buffered() const { return size_; }
+    // The fewest further bytes after which a frame could be complete: a
+    // receiver may wait that many byte times before it looks again without
+    // ever seeing a frame later than its last byte. At least 1.
+    std::size_t BytesToComplete() const;
 
 private:
     std::optional<Frame> FrameEndingHere();

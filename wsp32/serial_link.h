@@ -8,6 +8,7 @@
 
 #include "frame_codec.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ public:
     std::optional<Frame> Receive(int waitMs);
 
 private:
+    using Clock = std::chrono::steady_clock;
+
     bool OpenDevice();
     bool EnsureUsable();
     bool HungUp() const;
@@ -57,6 +60,11 @@ private:
     // vanishes (false).
     bool WaitForBytes(int ms);
     std::optional<Frame> DecodeBuffered();
+    // After bytes arrived at `arrived`: sleeps until the frame they start
+    // could be complete (never past `deadline`), then takes what came.
+    void AwaitRestOfFrame(Clock::time_point arrived, Clock::time_point deadline);
+    // One byte's time on the line at the open rate, 8N1.
+    std::chrono::nanoseconds ByteTime() const;
 
     std::string name_;
     std::string device_;

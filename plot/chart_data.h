@@ -1,0 +1,35 @@
+#pragma once
+
+// What a chart draws, wherever the rows are kept: the time span they cover
+// and their envelopes on a grid of pixel columns.
+
+#include "decimation.h"
+
+#include <optional>
+
+namespace veltar::plot {
+
+class ChartData
+{
+public:
+    virtual ~ChartData() = default;
+    // The first and the last row's time; none without rows.
+    virtual std::optional<TimeSpan> Extent() const = 0;
+    virtual Envelopes Decimate(const ColumnGrid &grid) const = 0;
+};
+
+// Rows kept in memory (the live window, veltar-log's chart).
+class RowsChartData : public ChartData
+{
+public:
+    explicit RowsChartData(const ChartRows &rows)
+        : rows_(rows)
+    { }
+    std::optional<TimeSpan> Extent() const override;
+    Envelopes Decimate(const ColumnGrid &grid) const override;
+
+private:
+    const ChartRows &rows_;
+};
+
+} // namespace veltar::plot

@@ -1,0 +1,119 @@
+#include "report_run.h"
+
+#include "chart.h"
+#include "figures_report.h"
+#include "recording_envelopes.h"
+#include "recording_reader.h"
+#include "report_json.h"
+#include "sidecar_summary.h"
+#include "span_figures.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace veltar::report {
+
+namespace {
+
+constexpr int ChartWidth = 1600;
+constexpr int ChartHeight = 900;
+
+// Progress on one redrawn line, only when err is a terminal.
+std::function<bool(std::uint64_t, std::uint64_t)> ProgressTo(std::FILE *err)
+{
+    if (::isatty(::fileno(err)) == 0)
+        return {};
+    return [err, shown = -1](std::uint64_t done, std::uint64_t total) mutable {
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        if (percent != shown) {
+            shown = percent;
+            std::fprintf(err, "\rveltar-report: reading %d %%", percent);
+            std::fflush(err);
+        }
+        return true;
+    };
+}
+
+class ReportRun
+{
+public:
+    ReportRun(const ReportOptions &options, std::FILE *out, std::FILE *err)
+        : options_(options)
+        , out_(out)
+        , err_(err)
+    { }
+
+    int Run()
+    {
+        const plot::SidecarSummary sidecar = plot::ReadSidecarSummary(options_.file);
+        const auto progress = ProgressTo(err_);
+        Result<record::LoadedRecording> read
+            = record::ReadRecordingFile(options_.file, sidecar.config, progress);
+        if (progress)
+            std::fputs("\r\033[K", err_);
+        if (!read)
+            return Failed(options_.file + ": " + read.Message());
+        const record::LoadedRecording &recording = *read;
+        for (const std::string &note : recording.Notes())
+            std::fprintf(err_, "veltar-report: %s: %s\n", options_.file.c_str(), note.c_str());
+        const record::RowSpan span = record::SelectRows(recording, options_.from, options_.to);
+        const record::RunFigures figures = record::SpanFigures(recording, span);
+        const bool thermometer = sidecar.thermometer.value_or(recording.HasTemperature());
+        std::vector<record::ChannelSetFigures> channels = figures.ChannelSets();
+        if (recording.Source() == record::ConfigSource::Unknown)
+            record::KeepCodesOnly(channels);
+        if (options_.stats)
+            std::fputs(recorder::FiguresReport(figures, thermometer).c_str(), out_);
+        if (options_.json)
+            std::fputs(ReportJson({options_.file, &recording, span, channels, figures.Temperature(),
+                                      thermometer})
+                           .c_str(),
+                out_);
+        std::fflush(out_);
+        int status = ExitDone;
+        if (options_.plotFile && !Plot(recording, span, sidecar, thermometer))
+            status = ExitUnreadable;
+        return status;
+    }
+
+private:
+    int Failed(const std::string &message)
+    {
+        std::fprintf(err_, "veltar-report: %s\n", message.c_str());
+        return ExitUnreadable;
+    }
+
+    bool Plot(const record::LoadedRecording &recording, record::RowSpan span,
+        const plot::SidecarSummary &sidecar, bool thermometer)
+    {
+        plot::ChartView view;
+        view.showTemperature = thermometer;
+        view.title = plot::ChartTitleOf(sidecar);
+        if (span.Size() > 0) {
+            view.from = options_.from ? recording.AxisSeconds(span.begin) : view.from;
+            view.to = options_.to ? recording.AxisSeconds(span.end - 1) : view.to;
+        }
+        QString reason;
+        const plot::RecordingChartData data(recording);
+        if (!plot::SaveChart(QString::fromStdString(*options_.plotFile),
+                QSize(ChartWidth, ChartHeight), data, view, &reason)) {
+            Failed(*options_.plotFile + ": " + reason.toStdString());
+            return false;
+        }
+        return true;
+    }
+
+    const ReportOptions &options_;
+    std::FILE *out_;
+    std::FILE *err_;
+};
+
+} // namespace
+
+int RunReport(const ReportOptions &options, std::FILE *out, std::FILE *err)
+{
+    return ReportRun(options, out, err).Run();
+}
+
+} // namespace veltar::report
