@@ -6,15 +6,21 @@
 
 #include <QApplication>
 
-int main(int, char **argv)
+int main(int argc, char **argv)
 {
-    // The program reads no command line: the toolkit is given the program's
-    // name alone, so that none of its own options take effect either.
+    // The toolkit is given the program's name alone, so that none of its own
+    // options take effect. Every argument names a recording to review (the
+    // desktop entry passes a file opened with the program); without one the
+    // program starts as it always has.
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
+    QStringList recordings;
+    for (int i = 1; i < argc; ++i)
+        recordings << QString::fromLocal8Bit(argv[i]);
     veltar::Wsp32FrameLibrary library;
     const auto executable = QCoreApplication::applicationFilePath().toStdString();
     // Installed in the folder the build installs programs to, the program
     // keeps its settings per user, whoever runs it.
-    return RunVeltar(app, library, veltar::LocateSettings(executable, VELTAR_INSTALL_BINDIR));
+    return RunVeltar(app, library, veltar::LocateSettings(executable, VELTAR_INSTALL_BINDIR),
+        ShowErrorBox, nullptr, recordings);
 }

@@ -4,12 +4,12 @@
 // with one bring-up. Arguments: readings per step (default 256), then the
 // rates (default 3.75,7.5,15); gains 1 … 128. Also how far each step's σ
 // lies from the simulator's table.
+#include "noise_table.h"
 #include "output_rate.h"
 #include "recorder_options.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "sweep_session.h"
-#include "typical_noise.h"
 #include "wsp32_frame_library.h"
 
 #include <QCoreApplication>
@@ -73,7 +73,7 @@ int main(int argc, char **argv)
     double worst = 0;
     for (const SweepResult &r : session.Results()) {
         const double table
-            = veltar::TypicalNoiseMicrovolts(r.step.config.Mode, r.step.config.Gain1);
+            = veltar::sim::TypicalNoiseMicrovolts(r.step.config.Mode, r.step.config.Gain1);
         worst = std::max(worst, std::abs(r.figures.sigmaMicrovolts / table - 1));
     }
     std::printf("noise sweep: %zu steps x %zu readings against veltar-sim (19200-baud pacing)\n",

@@ -5,6 +5,7 @@ add_executable(fuzz_recorder_options fuzz_recorder_options.cpp
                ${PROJECT_SOURCE_DIR}/recorder/recorder_options.cpp
                ${PROJECT_SOURCE_DIR}/recorder/duration_text.cpp)
 target_include_directories(fuzz_recorder_options PRIVATE ${PROJECT_SOURCE_DIR}/recorder)
-target_link_libraries(fuzz_recorder_options PRIVATE veltar_cli veltar_record veltar_settings wsp32_ports)
+target_link_libraries(fuzz_recorder_options PRIVATE veltar_cli veltar_record veltar_settings
+                                                    veltar_publish_text wsp32_ports)
 target_link_options(fuzz_recorder_options PRIVATE -fsanitize=fuzzer)
 veltar_warnings(fuzz_recorder_options)

@@ -90,8 +90,9 @@ Result<void> BrokerLink::Configure()
     if (will != MOSQ_ERR_SUCCESS)
         return Fail(std::string("the last will cannot be set: ") + mosquitto_strerror(will));
     if (!settings_.user.empty()) {
-        const int login = mosquitto_username_pw_set(
-            client_, settings_.user.c_str(), settings_.password.c_str());
+        // A user without a password logs in with the user name alone.
+        const char *password = settings_.password.empty() ? nullptr : settings_.password.c_str();
+        const int login = mosquitto_username_pw_set(client_, settings_.user.c_str(), password);
         if (login != MOSQ_ERR_SUCCESS)
             return Fail(std::string("the login cannot be set: ") + mosquitto_strerror(login));
     }

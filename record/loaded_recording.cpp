@@ -61,7 +61,10 @@ ChannelValue LoadedRecording::Channel(std::size_t i, int channel) const
 TickRow LoadedRecording::Row(std::size_t i) const
 {
     TickRow row;
-    row.time = std::chrono::system_clock::time_point(std::chrono::milliseconds(UtcMillis(i)));
+    // Within what the clock holds, whatever a damaged file's times add up to.
+    constexpr std::int64_t most = 9'000'000'000'000; // milliseconds, about 2255
+    row.time = std::chrono::system_clock::time_point(
+        std::chrono::milliseconds(std::clamp(UtcMillis(i), -most, most)));
     row.elapsed = static_cast<double>(ElapsedMillis(i)) / 1000.0;
     row.config = Config(i);
     row.channel1 = Channel(i, 1);

@@ -42,15 +42,18 @@ Result<void> Recording::Start()
 
 void Recording::TickDone(const TickOutcome &tick)
 {
-    if (stopped_ || rowsClosed_ || output_->Failed())
+    if (stopped_ || rowsClosed_)
         return;
     NoteIdentity(tick);
     const std::optional<TickRow> row = builder_.Build(tick);
     if (!row)
         return;
     const std::string line = CsvLine(*row);
-    if (!output_->Write(*row, line))
+    if (output_->Failed() || !output_->Write(*row, line)) {
+        for (RecordingListener *listener : listeners_)
+            listener->RowNotWritten(*row, line);
         return;
+    }
     figures_.Add(*row);
     for (RecordingListener *listener : listeners_)
         listener->RowWritten(*row, line);

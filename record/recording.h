@@ -48,8 +48,9 @@ public:
     Result<void> Start();
 
     // Writes the tick's row, if it makes one. A bring-up with an identity
-    // other than the one known rewrites the sidecar. Nothing once stopped or
-    // failed.
+    // other than the one known rewrites the sidecar. Once the output failed,
+    // rows are still made and listeners told of them as not written; nothing
+    // once stopped.
     void TickDone(const TickOutcome &tick) override;
 
     // Closes the output; fails when a row or the close failed.
@@ -60,6 +61,9 @@ public:
     Result<void> Stop(const std::string &reason, long long overruns = 0);
     // Writes the final sidecar only, the output closed before.
     Result<void> Finish(const std::string &reason, long long overruns = 0);
+
+    // How the rows are published, for the sidecars from now on.
+    void SetMqtt(const SidecarMqtt &mqtt) { info_.mqtt = mqtt; }
 
     // A sidecar rewrite during the run that failed, once; empty when none.
     std::string TakeSidecarError();

@@ -25,6 +25,14 @@ public:
         static_cast<void>(row);
         static_cast<void>(line);
     }
+    // A row that could not be written: the output failed (a full disk)
+    // with this row or before it. The file keeps every row written before;
+    // the row still goes to those that pass rows on elsewhere.
+    virtual void RowNotWritten(const TickRow &row, std::string_view line)
+    {
+        static_cast<void>(row);
+        static_cast<void>(line);
+    }
     // The recording ended; `info` is what its final sidecar gives.
     virtual void Stopped(const SidecarInfo &info) { static_cast<void>(info); }
 };

@@ -61,7 +61,7 @@ Error NotRead(std::string_view text, std::string_view expected)
     return Fail(std::move(message));
 }
 
-// Whole part and up to maxDecimals decimals, scaled by 10^maxDecimals; -1
+// Whole part (at most nine digits) and up to maxDecimals decimals, scaled by 10^maxDecimals; -1
 // when the text is not such a number or is too long to hold.
 std::int64_t ScaledDecimal(std::string_view text, std::size_t maxDecimals)
 {
@@ -69,7 +69,7 @@ std::int64_t ScaledDecimal(std::string_view text, std::size_t maxDecimals)
     const std::string_view whole = text.substr(0, point);
     const std::string_view decimals
         = point == std::string_view::npos ? std::string_view {} : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 15 || decimals.size() > maxDecimals
+    if (whole.empty() || whole.size() > 9 || decimals.size() > maxDecimals
         || (point != std::string_view::npos && decimals.empty()))
         return -1;
     std::int64_t value = 0;
@@ -104,8 +104,9 @@ Result<std::int64_t> ReadUtcMillis(std::string_view text)
     const std::chrono::year_month_day date {std::chrono::year(year),
         std::chrono::month(static_cast<unsigned>(month)),
         std::chrono::day(static_cast<unsigned>(day))};
-    if (year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 60 || millis < 0 || !date.ok())
+    // Years a clock of nanoseconds holds with room for a long run.
+    if (year < 1970 || year > 2200 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0
+        || minute > 59 || second < 0 || second > 60 || millis < 0 || !date.ok())
         return NotRead(text, form);
     const auto days = std::chrono::sys_days(date).time_since_epoch().count();
     return ((static_cast<std::int64_t>(days) * 24 + hour) * 60 + minute) * 60000

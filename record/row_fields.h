@@ -14,9 +14,10 @@
 
 namespace veltar::record {
 
-// "2026-12-17T09:26:53.512Z": milliseconds since 1970-01-01 UTC.
+// "2026-12-17T09:26:53.512Z": milliseconds since 1970-01-01 UTC, years 1970 to 2200.
 Result<std::int64_t> ReadUtcMillis(std::string_view text);
-// "12.345": whole milliseconds, up to three decimals, never negative.
+// "12.345": whole milliseconds, up to three decimals, never negative, below
+// 10^9 seconds.
 Result<std::int64_t> ReadElapsedMillis(std::string_view text);
 // "-1.234567890": a decimal number with "." (the volts column is only checked).
 Result<void> CheckDecimal(std::string_view text);

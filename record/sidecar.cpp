@@ -165,6 +165,14 @@ std::string SidecarJson(const SidecarInfo &info)
     json.Integer("overruns", info.overruns);
     if (info.channelFigures || info.temperatureFigures)
         Figures(json, info);
+    if (info.mqtt) {
+        json.Open("mqtt", '{');
+        json.String("url", info.mqtt->url);
+        json.Integer("published", info.mqtt->published);
+        json.Integer("acknowledged", info.mqtt->acknowledged);
+        json.Integer("dropped", info.mqtt->dropped);
+        json.Close('}');
+    }
     json.Close('}');
     return json.Finish();
 }

@@ -13,6 +13,15 @@
 
 namespace veltar::record {
 
+// How the rows were published to an MQTT broker, in rows.
+struct SidecarMqtt
+{
+    std::string url; // without credentials
+    long long published = 0; // handed to the broker connection
+    long long acknowledged = 0; // acknowledged by the broker
+    long long dropped = 0; // the oldest past the queue's bound, and rows left at the stop
+};
+
 // What the sidecar JSON beside a recording tells about it. Written at the
 // start (rows 0, not finished) and replaced at the end.
 struct SidecarInfo
@@ -38,6 +47,8 @@ struct SidecarInfo
     // The noise figures, when asked for.
     std::optional<std::vector<ChannelSetFigures>> channelFigures;
     std::optional<TemperatureFigures> temperatureFigures;
+    // When the rows were also published.
+    std::optional<SidecarMqtt> mqtt;
 };
 
 // The output rate of a mode byte in Hz: 7.5 when its 7.5 Hz bit is set,

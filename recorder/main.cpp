@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     // C locale's notation.
     std::setlocale(LC_ALL, "C");
 
-    InstallStopSignals();
+    veltar::StopSignals::Install();
     std::ios::sync_with_stdio(false);
     veltar::Wsp32FrameLibrary library;
     if (options.sweep.sweep) {

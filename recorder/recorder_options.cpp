@@ -306,6 +306,96 @@ cli::Table ConfigurationOptions(Reading &r)
     };
 }
 
+// A whole number from `low` to `high`; nothing for any other text.
+std::optional<long long> WholeNumber(std::string_view value, long long low, long long high)
+{
+    long long number = 0;
+    const auto [end, code] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (code != std::errc() || end != value.data() + value.size() || number < low || number > high)
+        return std::nullopt;
+    return number;
+}
+
+cli::Option TextOption(
+    std::string name, std::string argument, std::string help, std::optional<std::string> &target)
+{
+    return cli::Value(
+        std::move(name), std::move(argument), std::move(help), [&target](std::string_view value) {
+            target = std::string(value);
+            return Result<void> {};
+        });
+}
+
+cli::Table RotationOptions(Reading &r)
+{
+    return {
+        cli::Value("rotate", "D",
+            "a new file at each multiple of D in UTC (1d: midnight),\n"
+            "FILE-YYYYMMDDTHHMMSSZ.csv after its first row, each\n"
+            "with its sidecar; whole seconds, at least 1s",
+            [&r](std::string_view value) {
+                const auto period = ParseDuration(value);
+                const bool bad = !period || *period < 1s || *period % 1s != Duration::zero();
+                if (!bad)
+                    r.options.rotate = *period;
+                return Refuse(bad, "give whole seconds, at least 1s (e.g. 1h, 1d)");
+            }),
+        cli::Value("keep", "N",
+            "with --rotate: keep the newest N files of the name\n"
+            "(and their sidecars), removing older ones",
+            [&r](std::string_view value) {
+                r.options.keep = WholeNumber(value, 1, 1'000'000'000);
+                return Refuse(!r.options.keep, "give a whole number of files, 1 or more");
+            }),
+    };
+}
+
+cli::Table MqttOptions(Reading &r)
+{
+    RecorderOptions &o = r.options;
+    return {
+        cli::Heading("Publishing every row to an MQTT broker as well:"),
+        cli::Value("mqtt", "URL",
+            "mqtt://HOST[:PORT]/PREFIX or mqtts://... (TLS): rows\n"
+            "to PREFIX/rows (QoS 1); PREFIX/status and PREFIX/info\n"
+            "are retained",
+            [&o](std::string_view value) -> Result<void> {
+                Result<publish::BrokerUrl> url = publish::ParseBrokerUrl(value);
+                if (!url)
+                    return Fail(url.Message());
+                o.mqtt = std::move(*url);
+                return {};
+            }),
+        DurationOption("mqtt-keepalive",
+            "keep-alive (default 30s, at least 5s): a lost recorder\n"
+            "shows offline within 1.5 times D",
+            [&o](Duration d) { o.mqttKeepAlive = d; }),
+        TextOption("mqtt-user", "NAME", "log in as NAME", o.mqttUser),
+        TextOption("mqtt-password-file", "FILE",
+            "the password: FILE's first line (else the environment's\n"
+            "VELTAR_MQTT_PASSWORD; never on the command line)",
+            o.mqttPasswordFile),
+        TextOption("mqtt-cafile", "FILE",
+            "trust the broker's certificate signed by this CA\n(default: the system's)",
+            o.mqttCaFile),
+        TextOption("mqtt-cert", "FILE", "a client certificate for the broker", o.mqttCert),
+        TextOption("mqtt-key", "FILE", "the client certificate's key", o.mqttKey),
+        TextOption("mqtt-client-id", "ID",
+            "the client id, the same every run so that the broker\n"
+            "keeps the session (default veltar-log-HOST-PORT)",
+            o.mqttClientId),
+        cli::Value("mqtt-queue", "N",
+            "rows kept while the broker is away (default 100000);\n"
+            "beyond that the oldest are dropped and counted",
+            [&o](std::string_view value) {
+                const auto rows = WholeNumber(value, 1, 100'000'000);
+                if (rows)
+                    o.mqttQueue = *rows;
+                return Refuse(!rows, "give a whole number of rows from 1 to 100000000");
+            }),
+    };
+}
+
 cli::Table EndOptions(Reading &r)
 {
     return {
@@ -405,8 +495,8 @@ cli::Table SweepEntries(Reading &r)
 cli::Table OptionTable(Reading &r)
 {
     cli::Table table;
-    for (cli::Table part : {OutputOptions(r), TimingOptions(r), ConfigurationOptions(r),
-             SweepEntries(r), EndOptions(r)})
+    for (cli::Table part : {OutputOptions(r), RotationOptions(r), TimingOptions(r),
+             ConfigurationOptions(r), SweepEntries(r), MqttOptions(r), EndOptions(r)})
         table.insert(table.end(), part.begin(), part.end());
     return table;
 }
@@ -433,8 +523,51 @@ Result<void> SweepConsistent(const RecorderOptions &options)
     return {};
 }
 
+Result<void> MqttConsistent(const RecorderOptions &options)
+{
+    const std::pair<const char *, bool> given[] = {{"--mqtt-user", options.mqttUser.has_value()},
+        {"--mqtt-password-file", options.mqttPasswordFile.has_value()},
+        {"--mqtt-cafile", options.mqttCaFile.has_value()},
+        {"--mqtt-cert", options.mqttCert.has_value()}, {"--mqtt-key", options.mqttKey.has_value()},
+        {"--mqtt-client-id", options.mqttClientId.has_value()}};
+    for (const auto &[name, is] : given) {
+        if (is && !options.mqtt)
+            return Fail(std::string(name) + " applies to --mqtt URL, which is not given");
+        const bool tlsOnly = std::string_view(name).starts_with("--mqtt-ca")
+            || std::string_view(name).starts_with("--mqtt-cert")
+            || std::string_view(name).starts_with("--mqtt-key");
+        if (is && tlsOnly && !options.mqtt->tls)
+            return Fail(std::string(name) + " needs a TLS connection: mqtts://");
+    }
+    if (options.mqttCert.has_value() != options.mqttKey.has_value())
+        return Fail("--mqtt-cert and --mqtt-key go together: the certificate and its key");
+    if (options.mqttPasswordFile && !options.mqttUser)
+        return Fail("--mqtt-password-file needs --mqtt-user NAME to log in with");
+    if (options.mqttKeepAlive < 5s || options.mqttKeepAlive > 65535s
+        || options.mqttKeepAlive % 1s != Duration::zero())
+        return Fail("--mqtt-keepalive " + DurationText(options.mqttKeepAlive)
+            + ": give whole seconds from 5s to 18h");
+    if (options.mqttClientId
+        && (options.mqttClientId->empty() || options.mqttClientId->size() > 128))
+        return Fail("--mqtt-client-id: give 1 to 128 characters");
+    return {};
+}
+
+Result<void> RotationConsistent(const RecorderOptions &options)
+{
+    if (options.rotate && !options.output)
+        return Fail("--rotate applies to --output FILE; without it rows go to standard output");
+    if (options.keep && !options.rotate)
+        return Fail("--keep applies to --rotate D: without rotation there is one file");
+    return {};
+}
+
 Result<void> Consistent(const RecorderOptions &options)
 {
+    if (Result<void> mqtt = MqttConsistent(options); !mqtt)
+        return mqtt;
+    if (Result<void> rotation = RotationConsistent(options); !rotation)
+        return rotation;
     if (options.port.empty())
         return Fail("--port is required: the port the unit is on, COM1 to COM255");
     if (Result<void> sweep = SweepConsistent(options); !sweep)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "broker_url.h"
 #include "device_config.h"
 #include "duration_text.h"
 #include "result.h"
@@ -36,6 +37,19 @@ struct RecorderOptions
     std::optional<std::string> plotFile;
     bool stats = false;
     SweepOptions sweep; // --sweep and its options
+    // Rows also published to an MQTT broker: where, and how.
+    std::optional<publish::BrokerUrl> mqtt;
+    Duration mqttKeepAlive = 30s;
+    std::optional<std::string> mqttUser;
+    std::optional<std::string> mqttPasswordFile;
+    std::optional<std::string> mqttCaFile;
+    std::optional<std::string> mqttCert;
+    std::optional<std::string> mqttKey;
+    std::optional<std::string> mqttClientId; // none: veltar-log-<host>-<port>
+    long long mqttQueue = 100000;
+    // A new file at every multiple of `rotate` (UTC), the newest `keep` kept.
+    std::optional<Duration> rotate;
+    std::optional<long long> keep;
     bool quiet = false;
     bool help = false;
     bool version = false;

@@ -6,6 +6,8 @@
 #include "figures_report.h"
 #include "live_line.h"
 #include "recorder_display.h"
+#include "rotating_csv_output.h"
+#include "row_publishing.h"
 #include "sidecar.h"
 #include "stop_signals.h"
 
@@ -26,8 +28,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr Duration BringUpRetry = std::chrono::seconds(1);
-// Sleeps are cut into pieces this long so a stop signal is seen soon.
-constexpr Duration SleepPiece = std::chrono::milliseconds(100);
 
 record::ExistingFile ExistingChoice(const RecorderOptions &options)
 {
@@ -38,28 +38,10 @@ record::ExistingFile ExistingChoice(const RecorderOptions &options)
     return record::ExistingFile::Refuse;
 }
 
-// Sleeps until `deadline` unless a stop is asked for first; false then.
+// Sleeps until `deadline` unless a stop signal comes first; false then.
 bool SleepUntil(Clock::time_point deadline)
 {
-    for (;;) {
-        if (StopRequested())
-            return false;
-        const auto now = Clock::now();
-        if (now >= deadline)
-            return true;
-        std::this_thread::sleep_until(std::min(deadline, now + SleepPiece));
-    }
-}
-
-std::string LiveText(
-    long long rows, Duration elapsed, const RecorderDisplay &display, bool thermometer)
-{
-    std::string text = std::to_string(rows) + (rows == 1 ? " row, " : " rows, ")
-        + ClockText(elapsed) + "  ch1 " + display.CellText(Cell::ADC1) + " V  ch2 "
-        + display.CellText(Cell::ADC2) + " V";
-    if (thermometer)
-        text += "  " + display.CellText(Cell::Temp) + " °C";
-    return text + "  " + display.Status();
+    return !veltar::StopSignals::WaitUntil(deadline);
 }
 
 record::SidecarInfo StartInfo(const RecorderOptions &options)
@@ -101,7 +83,7 @@ void RecorderSession::Message(const std::string &text)
 int RecorderSession::Run()
 {
     // Where the rows go, checked before the port is touched.
-    if (!SidecarMayBeWritten())
+    if (!SidecarMayBeWritten() || !StartPublishing())
         return ExitNoUnit;
     if (!link_.OpenPort(options_.port)) {
         Message("cannot open " + options_.port);
@@ -127,7 +109,7 @@ int RecorderSession::Run()
 
 bool RecorderSession::SidecarMayBeWritten()
 {
-    if (!options_.output || options_.append || options_.force)
+    if (!options_.output || options_.append || options_.force || options_.rotate)
         return true;
     const std::filesystem::path sidecar = record::SidecarPathFor(*options_.output);
     std::error_code code;
@@ -138,22 +120,68 @@ bool RecorderSession::SidecarMayBeWritten()
     return false;
 }
 
-bool RecorderSession::OpenRecording()
+// The publisher starts before the recording, so that it has the recording's
+// info from the first; it connects on its own thread.
+bool RecorderSession::StartPublishing()
 {
+    if (!options_.mqtt)
+        return true;
+    Result<publish::PublisherSettings> settings = PublisherSettingsFor(options_);
+    if (!settings) {
+        Message(settings.Message());
+        return false;
+    }
+    Result<std::unique_ptr<publish::MqttPublisher>> publisher
+        = publish::MqttPublisher::Start(*settings);
+    if (!publisher) {
+        Message("--mqtt " + options_.mqtt->Text() + ": " + publisher.Message());
+        return false;
+    }
+    publishing_ = std::make_unique<RowPublishing>(std::move(*publisher));
+    return true;
+}
+
+// Rows to standard output, to the file, or to a file per period.
+std::unique_ptr<record::RowOutput> RecorderSession::OpenOutput()
+{
+    if (options_.rotate) {
+        record::RotationSettings rotation;
+        rotation.base = *options_.output;
+        rotation.period = std::chrono::duration_cast<std::chrono::seconds>(*options_.rotate);
+        rotation.keep = options_.keep;
+        rotation.existing = ExistingChoice(options_);
+        auto output = std::make_unique<record::RotatingCsvOutput>(std::move(rotation));
+        rotating_ = output.get();
+        return output;
+    }
     std::string error;
     std::unique_ptr<record::CsvWriter> writer = options_.output
         ? record::CsvWriter::OpenFile(*options_.output, ExistingChoice(options_), error)
         : record::CsvWriter::ToStream(rowsOut_);
-    if (!writer) {
+    if (!writer)
         Message(error);
+    return writer;
+}
+
+bool RecorderSession::OpenRecording()
+{
+    std::unique_ptr<record::RowOutput> output = OpenOutput();
+    if (!output)
         return false;
-    }
+    // A rotating output writes each file's sidecar itself.
     std::optional<std::filesystem::path> sidecar;
-    if (options_.output)
+    if (options_.output && !options_.rotate)
         sidecar = record::SidecarPathFor(*options_.output);
+    record::SidecarInfo info = StartInfo(options_);
+    if (publishing_)
+        info.mqtt = publishing_->Sidecar(options_.mqtt->Text());
     recording_ = std::make_unique<record::Recording>(
-        std::move(writer), StartInfo(options_), std::move(sidecar));
+        std::move(output), std::move(info), std::move(sidecar));
     recording_->TemperatureFiguresOnlyWithThermometer();
+    if (rotating_)
+        recording_->AddListener(*rotating_);
+    if (publishing_)
+        recording_->AddListener(*publishing_);
     if (options_.plotFile)
         recording_->AddListener(kept_);
     if (Result<void> started = recording_->Start(); !started)
@@ -170,16 +198,9 @@ RecorderSession::LoopEnd RecorderSession::Loop(const RecorderDisplay &display, L
         if (StopBeforeTick(start, next, end) || !SleepUntil(next))
             return end;
         link_.Tick();
-        if (recording_->Failed()) {
-            live.Clear();
-            Message(std::string("cannot write the rows")
-                + (options_.output ? " to " + *options_.output : std::string()));
-            return {"error", ExitNoUnit};
-        }
-        if (const std::string error = recording_->TakeSidecarError(); !error.empty())
-            Message(error);
-        live.Show(
-            LiveText(recording_->Rows(), Clock::now() - start, display, options_.thermometer));
+        if (!CheckAfterTick(live, end))
+            return end;
+        live.Show(LiveText(start, display));
         next += link_.LinkReady() ? options_.interval : std::max(options_.interval, BringUpRetry);
         const Clock::time_point now = Clock::now();
         if (now > next) {
@@ -189,11 +210,81 @@ RecorderSession::LoopEnd RecorderSession::Loop(const RecorderDisplay &display, L
     }
 }
 
+std::string RecorderSession::LiveText(Clock::time_point start, const RecorderDisplay &display) const
+{
+    const long long rows = recording_->Rows();
+    std::string text = std::to_string(rows) + (rows == 1 ? " row, " : " rows, ")
+        + ClockText(Clock::now() - start) + "  ch1 " + display.CellText(Cell::ADC1) + " V  ch2 "
+        + display.CellText(Cell::ADC2) + " V";
+    if (options_.thermometer)
+        text += "  " + display.CellText(Cell::Temp) + " °C";
+    if (publishing_)
+        text += "  " + publishing_->LiveText();
+    return text + "  " + display.Status();
+}
+
+// What the tick left to tell or to stop for: rows that could not be written
+// (the end, unless the rows go on to a broker), a sidecar or an old file
+// that could not be written or removed, and publishing. False to stop, with
+// `end` set.
+bool RecorderSession::CheckAfterTick(LiveLine &live, LoopEnd &end)
+{
+    if (recording_->Failed() && !writeFailed_) {
+        writeFailed_ = true;
+        live.Clear();
+        const std::string file = rotating_ ? rotating_->CurrentFile().string()
+                                           : options_.output.value_or(std::string());
+        Message(std::string("cannot write the rows") + (file.empty() ? "" : " to " + file));
+        if (rotating_)
+            if (const std::string error = rotating_->TakeError(); !error.empty())
+                Message(error);
+        if (!publishing_) {
+            end = {"error", ExitNoUnit};
+            return false;
+        }
+        Message("the rows go on to the broker only, until the recorder is stopped");
+    }
+    if (const std::string error = recording_->TakeSidecarError(); !error.empty())
+        Message(error);
+    if (rotating_)
+        if (const std::string error = rotating_->TakeError(); !error.empty())
+            Message(error);
+    return CheckPublishing(live, end);
+}
+
+// A refused login or certificate ends the run; other trouble with the
+// broker is told once per reason, and the rows wait for it.
+bool RecorderSession::CheckPublishing(LiveLine &live, LoopEnd &end)
+{
+    if (!publishing_)
+        return true;
+    // The sidecars written during the run give the counts as they stand.
+    recording_->SetMqtt(publishing_->Sidecar(options_.mqtt->Text()));
+    const publish::MqttPublisher &publisher = publishing_->Publisher();
+    if (const std::string refusal = publisher.Refusal(); !refusal.empty()) {
+        live.Clear();
+        Message("--mqtt " + options_.mqtt->Text() + ": " + refusal);
+        end = {"error", ExitNoUnit};
+        return false;
+    }
+    const std::string problem = publisher.Problem();
+    if (problem != mqttProblem_) {
+        live.Clear();
+        if (!problem.empty())
+            Message("mqtt: " + problem + "; the rows wait for it");
+        else if (publisher.Counters().connected)
+            Message("mqtt: connected to " + options_.mqtt->Text());
+        mqttProblem_ = problem;
+    }
+    return true;
+}
+
 // Whether the run ends before the tick due at `next`: the count reached, the
 // duration over, or no unit within the connection timeout. Sets `end`.
 bool RecorderSession::StopBeforeTick(Clock::time_point start, Clock::time_point next, LoopEnd &end)
 {
-    if (options_.samples && recording_->Rows() >= *options_.samples) {
+    const long long rows = recording_->Rows() + (publishing_ ? publishing_->NotWritten() : 0);
+    if (options_.samples && rows >= *options_.samples) {
         end.reason = "samples";
         return true;
     }
@@ -216,16 +307,31 @@ bool RecorderSession::StopBeforeTick(Clock::time_point start, Clock::time_point 
     return true;
 }
 
-// Closes the rows and writes the final sidecar; the exit status.
+// Closes the rows, gives the rows still queued for the broker their time
+// to reach it, and writes the final sidecar; the exit status.
 int RecorderSession::Finish(int status, const std::string &reason)
 {
-    if (!recording_->CloseRows() && status == ExitStopped) {
-        Message("cannot write the rows");
+    if ((!recording_->CloseRows() || writeFailed_) && status == ExitStopped) {
+        if (!writeFailed_)
+            Message("cannot write the rows");
         status = ExitNoUnit;
     }
+    StopPublishing();
     if (Result<void> finished = recording_->Finish(reason, overruns_); !finished)
         Message(finished.Message());
     return status;
+}
+
+void RecorderSession::StopPublishing()
+{
+    if (!publishing_)
+        return;
+    publishing_->Publisher().Stop();
+    const record::SidecarMqtt mqtt = publishing_->Sidecar(options_.mqtt->Text());
+    recording_->SetMqtt(mqtt);
+    if (mqtt.dropped > 0)
+        Message("mqtt: " + std::to_string(mqtt.dropped) + (mqtt.dropped == 1 ? " row" : " rows")
+            + " did not reach the broker");
 }
 
 // The figures and the chart, when asked for; the exit status.

@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+namespace veltar::record {
+class RotatingCsvOutput;
+}
+
 namespace veltar::recorder {
 
 class LiveLine;
 class RecorderDisplay;
+class RowPublishing;
 
 // Exit statuses of veltar-log.
 inline constexpr int ExitStopped = 0; // stopped as asked: count, duration or signal
@@ -62,7 +67,13 @@ private:
 
     void Message(const std::string &text);
     bool SidecarMayBeWritten();
+    bool StartPublishing();
+    std::unique_ptr<record::RowOutput> OpenOutput();
     bool OpenRecording();
+    std::string LiveText(Clock::time_point start, const RecorderDisplay &display) const;
+    bool CheckAfterTick(LiveLine &live, LoopEnd &end);
+    bool CheckPublishing(LiveLine &live, LoopEnd &end);
+    void StopPublishing();
     LoopEnd Loop(const RecorderDisplay &display, LiveLine &live);
     bool StopBeforeTick(Clock::time_point start, Clock::time_point next, LoopEnd &end);
     int Finish(int status, const std::string &reason);
@@ -72,7 +83,12 @@ private:
     LinkSession &link_;
     std::ostream &rowsOut_;
     std::FILE *messages_;
+    // Declared before the recording, which tells it of its end as it goes.
+    std::unique_ptr<RowPublishing> publishing_;
+    std::string mqttProblem_; // the last reason told, so each is told once
     std::unique_ptr<record::Recording> recording_;
+    record::RotatingCsvOutput *rotating_ = nullptr; // the recording's output, when rotating
+    bool writeFailed_ = false;
     KeptRows kept_;
     long long overruns_ = 0;
 };

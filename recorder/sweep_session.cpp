@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #ifndef VELTAR_VERSION
 #define VELTAR_VERSION "0"
@@ -27,19 +26,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int PortBaud = 19200;
 constexpr Duration BringUpRetry = std::chrono::seconds(1);
-constexpr Duration SleepPiece = std::chrono::milliseconds(100);
 
 // Sleeps until `deadline` unless a stop is asked for first; false then.
 bool SleepUntil(Clock::time_point deadline)
 {
-    for (;;) {
-        if (StopRequested())
-            return false;
-        const auto now = Clock::now();
-        if (now >= deadline)
-            return true;
-        std::this_thread::sleep_until(std::min(deadline, now + SleepPiece));
-    }
+    return !StopSignals::Requested() && !StopSignals::WaitUntil(deadline);
 }
 
 std::string RateText(double rateHz)
@@ -233,8 +224,8 @@ int SweepSession::Run()
     std::string stopReason = "sweep";
     int status = ExitStopped;
     if (!BringUp()) {
-        stopReason = StopRequested() ? "signal" : "no_unit";
-        status = StopRequested() ? ExitStopped : ExitNoUnit;
+        stopReason = StopSignals::Requested() ? "signal" : "no_unit";
+        status = StopSignals::Requested() ? ExitStopped : ExitNoUnit;
     }
     for (std::size_t i = 0; status == ExitStopped && stopReason == "sweep" && i < steps_.size();
          ++i) {

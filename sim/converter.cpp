@@ -1,9 +1,9 @@
 #include "converter.h"
 
 #include "converter_model.h"
-#include "device_config.h"
+#include "noise_table.h"
 #include "random_draw.h"
-#include "typical_noise.h"
+#include "unit_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,7 +70,7 @@ std::uint32_t Converter::Read(
 std::uint32_t Converter::Convert(
     int channel, std::uint8_t mode, std::uint8_t gainByte, double volts, std::uint64_t number) const
 {
-    if ((gainByte & GainBit::TestMode) != 0)
+    if (ReadGain(gainByte).testMode)
         volts = 0.0;
     const double sigma = NoiseVolts(channel, mode, gainByte);
     if (sigma > 0.0)

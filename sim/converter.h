@@ -12,7 +12,7 @@
 // and SetNoise make it behave like the real converter.
 #pragma once
 
-#include "output_rate.h"
+#include "unit_record.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     void SetTimed(bool timed) { timed_ = timed; }
     bool Timed() const { return timed_; }
     // The RMS noise of channel 1 or 2 in microvolts at the input; nothing:
-    // the typical noise for the gain and output rate (typical_noise.h).
+    // the typical noise for the gain and output rate (noise_table.h).
     void SetNoise(int channel, std::optional<double> microvolts);
     std::optional<double> Noise(int channel) const;
     // The RMS noise in volts that channel's conversions carry under this

@@ -1,5 +1,7 @@
 #include "converter_model.h"
 
+#include "unit_record.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,10 +13,9 @@ std::uint32_t ChannelCode(std::uint8_t mode, std::uint8_t gainByte, double volts
     // than reaching an integer cast.
     if (std::isnan(volts))
         volts = 0.0;
-    const double gain = static_cast<double>(1U << (gainByte & 7U));
-    const double range = (mode & 0x04U) != 0 ? 1.25 : 2.5;
-    const double fullScale = range / gain;
-    if ((mode & 0x40U) != 0) {
+    const ModeReading reading = ReadMode(mode);
+    const double fullScale = reading.rangeVolts / ReadGain(gainByte).gain;
+    if (reading.unipolar) {
         const double steps = std::round(volts / fullScale * 16777215.0);
         return static_cast<std::uint32_t>(std::clamp(steps, 0.0, 16777215.0));
     }

@@ -1,6 +1,7 @@
 // veltar-sim: the VELTAR-2T unit on a pseudo-terminal. See --help.
 #include "command_line.h"
 #include "sim_options.h"
+#include "stop_signals.h"
 #include "unit_simulator.h"
 
 #include <csignal>
@@ -8,9 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <pthread.h>
 #include <random>
-#include <signal.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -29,8 +28,7 @@ void ServeCommands(UnitSimulator &simulator)
         if (command.name.empty())
             continue;
         if (command.name == "quit") {
-            // To the process, not to this thread (which blocks the signal,
-            // as every thread does): the main thread's sigwait takes it.
+            // As a stop signal: the main thread waits for one.
             ::kill(::getpid(), SIGTERM);
             return;
         }
@@ -39,35 +37,15 @@ void ServeCommands(UnitSimulator &simulator)
     }
 }
 
-// Waits for a stop signal for at most `ms` milliseconds (forever when
-// negative); true when one came.
-bool WaitForStopSignal(const sigset_t &signals, long ms)
-{
-    for (;;) {
-        int received = 0;
-        if (ms < 0) {
-            if (sigwait(&signals, &received) == 0)
-                return true;
-            continue;
-        }
-        timespec timeout {ms / 1000, (ms % 1000) * 1000000L};
-        if (sigtimedwait(&signals, nullptr, &timeout) >= 0)
-            return true;
-        if (errno == EAGAIN)
-            return false;
-    }
-}
-
 // Vanishes after the time the command line gave and comes back after the
 // next; true when a stop signal came first.
-bool VanishOnSchedule(
-    UnitSimulator &simulator, const veltar::sim::ProgramOptions &options, const sigset_t &signals)
+bool VanishOnSchedule(UnitSimulator &simulator, const veltar::sim::ProgramOptions &options)
 {
-    if (WaitForStopSignal(signals, *options.vanishAfterMs))
+    if (veltar::StopSignals::Wait(*options.vanishAfterMs))
         return true;
     simulator.Vanish();
     std::cout << "veltar-sim: " << options.port << " vanished" << std::endl;
-    if (WaitForStopSignal(signals, *options.vanishForMs))
+    if (veltar::StopSignals::Wait(*options.vanishForMs))
         return true;
     if (simulator.Reappear())
         std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath()
@@ -78,7 +56,7 @@ bool VanishOnSchedule(
 }
 
 // Runs the simulator the command line describes until a stop signal.
-int Run(const veltar::sim::CommandLine &line, const sigset_t &signals)
+int Run(const veltar::sim::CommandLine &line)
 {
     const veltar::sim::ProgramOptions &options = line.options;
     UnitSimulator simulator(options.port);
@@ -103,9 +81,9 @@ int Run(const veltar::sim::CommandLine &line, const sigset_t &signals)
     std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath() << std::endl;
 
     std::thread(ServeCommands, std::ref(simulator)).detach();
-    const bool stop = options.vanishAfterMs && VanishOnSchedule(simulator, options, signals);
+    const bool stop = options.vanishAfterMs && VanishOnSchedule(simulator, options);
     if (!stop)
-        WaitForStopSignal(signals, -1);
+        veltar::StopSignals::Wait(-1);
     simulator.Stop();
     std::cout.flush();
     // The command reader may still be blocked on standard input: leave
@@ -124,12 +102,6 @@ int main(int argc, char **argv)
         std::cout << veltar::sim::UsageText();
         return 0;
     }
-    // Stop signals are taken by sigwait on this thread alone.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    return Run(*line, signals);
+    veltar::StopSignals::Install();
+    return Run(*line);
 }

@@ -2,7 +2,7 @@
 
 #include "command_line.h"
 #include "help_text.h"
-#include "typical_noise.h"
+#include "noise_table.h"
 
 #include <charconv>
 #include <iomanip>
@@ -76,12 +76,12 @@ std::string NoiseTableText()
     for (int gain = 1; gain <= 128; gain *= 2)
         text << std::setw(6) << gain;
     text << '\n';
-    for (std::size_t row = 0; row < kNoiseTableRatesHz.size(); ++row) {
+    for (std::size_t row = 0; row < NoiseTableRatesHz.size(); ++row) {
         std::ostringstream rate;
-        rate << kNoiseTableRatesHz[row] << " Hz";
+        rate << NoiseTableRatesHz[row] << " Hz";
         text << "  " << std::left << std::setw(11) << rate.str() << std::right << std::fixed
              << std::setprecision(2);
-        for (const double microvolts : kTypicalNoiseMicrovolts[row])
+        for (const double microvolts : NoiseTableMicrovolts[row])
             text << std::setw(6) << microvolts;
         text << std::defaultfloat << '\n';
     }

@@ -138,7 +138,7 @@ public:
     // (the default): each read converts anew.
     void SetTimedConversions(bool timed);
     // RMS noise of channel 1 or 2 in microvolts at the input; nothing: the
-    // typical noise (link/typical_noise.h). 0 by default.
+    // typical noise (noise_table.h). 0 by default.
     void SetNoise(int channel, std::optional<double> microvolts);
     // Fixes every random draw: noise, the drifting inputs' phases and the
     // random faults unless they carry a seed of their own. 1 by default.

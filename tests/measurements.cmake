@@ -24,4 +24,14 @@ if(TARGET veltar_sim_core)
     veltar_warnings(test_measurements_recording)
     gtest_discover_tests(test_measurements_recording DISCOVERY_TIMEOUT 60
                          PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+    add_executable(test_program_signals test_program_signals.cpp)
+    target_link_libraries(test_program_signals PRIVATE veltar_ui veltar_link_wsp32
+                          veltar_sim_core veltar_test_support veltar_qt_test_main Qt6::Test)
+    target_include_directories(test_program_signals PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    set_target_properties(test_program_signals PROPERTIES
+        CROSSCOMPILING_EMULATOR "${measurements_launcher}")
+    veltar_warnings(test_program_signals)
+    gtest_discover_tests(test_program_signals DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()

@@ -13,3 +13,15 @@ target_link_libraries(test_mqtt_publisher PRIVATE veltar_publish veltar_test_sup
                                                   PkgConfig::TEST_MOSQUITTO GTest::gtest_main)
 veltar_warnings(test_mqtt_publisher)
 gtest_discover_tests(test_mqtt_publisher DISCOVERY_TIMEOUT 60)
+
+# veltar-log publishing and rotating, the program itself against the
+# simulator and a broker.
+add_executable(test_veltar_log_publishing test_veltar_log_publishing.cpp)
+target_link_libraries(test_veltar_log_publishing PRIVATE veltar_test_support veltar_sim_core
+                          veltar_record veltar_publish_text PkgConfig::TEST_MOSQUITTO
+                          GTest::gtest_main)
+target_compile_definitions(test_veltar_log_publishing
+                           PRIVATE VELTAR_LOG_PATH="$<TARGET_FILE:veltar-log>")
+add_dependencies(test_veltar_log_publishing veltar-log)
+veltar_warnings(test_veltar_log_publishing)
+gtest_discover_tests(test_veltar_log_publishing DISCOVERY_TIMEOUT 60)

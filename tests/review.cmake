@@ -20,3 +20,14 @@ add_executable(test_recording_chart test_recording_chart.cpp)
 target_link_libraries(test_recording_chart PRIVATE veltar_plot veltar_test_support GTest::gtest_main)
 veltar_warnings(test_recording_chart)
 gtest_discover_tests(test_recording_chart DISCOVERY_TIMEOUT 60)
+
+# The review windows of recordings, on real widgets (offscreen).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(test_review_window test_review_window.cpp)
+target_link_libraries(test_review_window PRIVATE veltar_ui veltar_test_support veltar_qt_test_main
+                      Qt6::Test)
+set_target_properties(test_review_window PROPERTIES CROSSCOMPILING_EMULATOR
+                      "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen")
+veltar_warnings(test_review_window)
+gtest_discover_tests(test_review_window DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)

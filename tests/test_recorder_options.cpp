@@ -170,6 +170,37 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
             "--duration does not apply to --sweep: it takes --samples readings a step"},
         {{"--port", "COM1", "--sweep", "--output", "t.csv", "--raw", "t.csv"},
             "--raw t.csv: the same file as --output"},
+        {{"--port", "COM1", "--mqtt", "tcp://broker/lab"},
+            "--mqtt tcp://broker/lab: the scheme must be mqtt:// or mqtts:// "
+            "(mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX is allowed)"},
+        {{"--port", "COM1", "--mqtt", "mqtt://bench:secret@broker/lab"},
+            "--mqtt mqtt://bench:secret@broker/lab: a user name or password does not belong in "
+            "the URL: use --mqtt-user and --mqtt-password-file or VELTAR_MQTT_PASSWORD"},
+        {{"--port", "COM1", "--mqtt-user", "bench"},
+            "--mqtt-user applies to --mqtt URL, which is not given"},
+        {{"--port", "COM1", "--mqtt", "mqtt://broker/lab", "--mqtt-cafile", "ca.crt"},
+            "--mqtt-cafile needs a TLS connection: mqtts://"},
+        {{"--port", "COM1", "--mqtt", "mqtts://broker/lab", "--mqtt-cert", "c.crt"},
+            "--mqtt-cert and --mqtt-key go together: the certificate and its key"},
+        {{"--port", "COM1", "--mqtt", "mqtt://broker/lab", "--mqtt-password-file", "p"},
+            "--mqtt-password-file needs --mqtt-user NAME to log in with"},
+        {{"--port", "COM1", "--mqtt", "mqtt://broker/lab", "--mqtt-keepalive", "2s"},
+            "--mqtt-keepalive 2s: give whole seconds from 5s to 18h"},
+        {{"--port", "COM1", "--mqtt", "mqtt://broker/lab", "--mqtt-queue", "0"},
+            "--mqtt-queue 0: give a whole number of rows from 1 to 100000000"},
+        // Names are matched whole: no prefix of an option carries a value.
+        {{"--port", "COM1", "--mqtt", "mqtt://broker/lab", "--mqtt-pass", "secret"},
+            "unknown option --mqtt-pass (--help lists them)"},
+        {{"--port", "COM1", "--rotate", "1h"},
+            "--rotate applies to --output FILE; without it rows go to standard output"},
+        {{"--port", "COM1", "--output", "run.csv", "--rotate", "500ms"},
+            "--rotate 500ms: give whole seconds, at least 1s (e.g. 1h, 1d)"},
+        {{"--port", "COM1", "--output", "run.csv", "--rotate", "1.5s"},
+            "--rotate 1.5s: give whole seconds, at least 1s (e.g. 1h, 1d)"},
+        {{"--port", "COM1", "--output", "run.csv", "--keep", "3"},
+            "--keep applies to --rotate D: without rotation there is one file"},
+        {{"--port", "COM1", "--output", "run.csv", "--rotate", "1d", "--keep", "0"},
+            "--keep 0: give a whole number of files, 1 or more"},
     };
     for (const BadCase &c : cases) {
         std::string joined;
@@ -203,20 +234,50 @@ TEST(RecorderOptions, TheSweepTakesItsListsAndSamplesPerStep)
     EXPECT_EQ(plain->sweep.gains.size(), 8U);
     EXPECT_EQ(plain->sweep.input, SweepInput::Zero);
     EXPECT_EQ(plain->sweep.samples, 256U);
-}
+    TEST(RecorderOptions, PublishingAndRotation)
+    {
+        const Result<RecorderOptions> result = ParseRecorderOptions({"--port", "COM1", "--output",
+            "run.csv", "--rotate", "1d", "--keep", "90", "--mqtt", "mqtts://broker.lab/bench3",
+            "--mqtt-user", "bench3", "--mqtt-password-file", "/etc/veltar/p", "--mqtt-keepalive",
+            "10s", "--mqtt-cafile", "ca.crt", "--mqtt-cert", "c.crt", "--mqtt-key", "c.key",
+            "--mqtt-client-id", "bench3", "--mqtt-queue", "500"});
+        ASSERT_TRUE(result) << result.Message();
+        const RecorderOptions &options = *result;
+        EXPECT_EQ(options.rotate, Duration(24h));
+        EXPECT_EQ(options.keep, 90);
+        ASSERT_TRUE(options.mqtt);
+        EXPECT_EQ(options.mqtt->Text(), "mqtts://broker.lab:8883/bench3");
+        EXPECT_EQ(options.mqttUser, "bench3");
+        EXPECT_EQ(options.mqttPasswordFile, "/etc/veltar/p");
+        EXPECT_EQ(options.mqttKeepAlive, Duration(10s));
+        EXPECT_EQ(options.mqttClientId, "bench3");
+        EXPECT_EQ(options.mqttQueue, 500);
 
-TEST(RecorderOptions, HelpListsEveryOption)
-{
-    const std::string usage = RecorderUsage();
-    for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
-             "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
-             "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
-             "--thermometer", "--plot", "--stats", "--sweep", "--sweep-rates", "--sweep-gains",
-             "--sweep-input", "--raw", "--quiet", "--help"}) {
-        SCOPED_TRACE(option);
-        EXPECT_NE(usage.find(option), std::string::npos);
+        const Result<RecorderOptions> plain = ParseRecorderOptions({"--port", "COM1"});
+        ASSERT_TRUE(plain);
+        EXPECT_FALSE(plain->mqtt);
+        EXPECT_EQ(plain->mqttKeepAlive, Duration(30s));
+        EXPECT_EQ(plain->mqttQueue, 100000);
+        EXPECT_FALSE(plain->rotate);
     }
-}
+
+    TEST(RecorderOptions, HelpListsEveryOption)
+    {
+        const std::string usage = RecorderUsage();
+        for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
+                 "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
+                 "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
+                 "--thermometer", "--plot", "--stats", "--sweep", "--sweep-rates", "--sweep-gains",
+                 "--sweep-input", "--raw", "--quiet", "--help"}) {
+            "--thermometer", "--plot", "--stats", "--quiet", "--help", "--rotate", "--keep",
+                "--mqtt", "--mqtt-keepalive", "--mqtt-user", "--mqtt-password-file",
+                "--mqtt-cafile", "--mqtt-cert", "--mqtt-key", "--mqtt-client-id", "--mqtt-queue"
+        })
+        {
+            SCOPED_TRACE(option);
+            EXPECT_NE(usage.find(option), std::string::npos);
+        }
+    }
 
 } // namespace
 } // namespace veltar::recorder

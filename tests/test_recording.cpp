@@ -16,7 +16,6 @@
 namespace veltar::record {
 namespace {
 
-
 TickOutcome PollTick(std::int32_t code1, std::int32_t code2)
 {
     TickOutcome tick;
@@ -141,6 +140,30 @@ TEST(Recording, AFailedOutputStopsTheRowsAndTheStopSaysSo)
     const Result<void> stopped = recording.Stop("error");
     ASSERT_FALSE(stopped);
     EXPECT_EQ(stopped.Message(), "the recording could not be written to the end");
+}
+
+TEST(Recording, RowsAfterAFailedOutputStillReachListenersAsNotWritten)
+{
+    struct Lost final : RecordingListener
+    {
+        void RowNotWritten(const TickRow &, std::string_view line) override
+        {
+            lines.emplace_back(line);
+        }
+        std::vector<std::string> lines;
+    };
+    Told told;
+    Lost lost;
+    Recording recording(std::make_unique<FillingOutput>(1), SidecarInfo {}, std::nullopt);
+    recording.AddListener(told);
+    recording.AddListener(lost);
+    ASSERT_TRUE(recording.Start());
+    for (int i = 0; i < 3; ++i)
+        recording.TickDone(PollTick(i, i));
+    ASSERT_EQ(told.lines.size(), 1U);
+    ASSERT_EQ(lost.lines.size(), 2U);
+    EXPECT_NE(lost.lines[0], told.lines[0]);
+    EXPECT_EQ(recording.Figures().Rows(), 1);
 }
 
 TEST(CsvFields, SplitsAsTheWriterQuotes)

@@ -2,9 +2,9 @@
 // full scale, conversions at the output rate, test mode, temperature coupling
 // and seeds. Time is handed in, so ten thousand conversions take no waiting.
 #include "converter.h"
-#include "output_rate.h"
-#include "typical_noise.h"
+#include "noise_table.h"
 #include "unit_model.h"
+#include "unit_record.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ double VoltsOf(std::uint32_t code, std::uint8_t mode, std::uint8_t gainByte)
 std::vector<std::uint32_t> Conversions(UnitModel &unit, const Bytes &config, int count)
 {
     EXPECT_EQ(unit.Answer(4, config, 0.0), Bytes {0});
-    const double period = veltar::ConversionPeriodSeconds(config[0]);
+    const double period = veltar::sim::ConversionPeriodSeconds(config[0]);
     std::vector<std::uint32_t> codes;
     codes.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i)
@@ -110,7 +110,7 @@ TEST(SimConverter, NoiseHasTheTablesSigmaAroundTheInput)
         std::vector<double> volts;
         for (const std::uint32_t code : Conversions(unit, {c.mode, c.gain, 0}, count))
             volts.push_back(VoltsOf(code, c.mode, c.gain));
-        const double sigma = veltar::TypicalNoiseMicrovolts(c.mode, c.gain) * 1e-6;
+        const double sigma = veltar::sim::TypicalNoiseMicrovolts(c.mode, c.gain) * 1e-6;
         const Moments moments = MomentsOf(volts);
         EXPECT_NEAR(moments.mean, c.volts, 3.0 * sigma / std::sqrt(count));
         EXPECT_NEAR(moments.sigma, sigma, 0.05 * sigma);
@@ -136,19 +136,20 @@ TEST(SimConverter, TableNoiseIsMoreThanACodeAndFollowsRateAndGain)
     for (std::size_t rate = 0; rate < 3; ++rate) {
         for (std::size_t gain = 0; gain < 8; ++gain) {
             SCOPED_TRACE(::testing::Message() << "rate row " << rate << " gain index " << gain);
-            const double microvolts = veltar::kTypicalNoiseMicrovolts[rate][gain];
+            const double microvolts = veltar::sim::NoiseTableMicrovolts[rate][gain];
             // The smallest code step: unipolar, range 1.25 V.
             const double step = 1.25 / (1U << gain) / 16777215.0;
             EXPECT_GT(microvolts * 1e-6, 0.5 * step);
             if (gain > 0) {
-                EXPECT_LT(microvolts, veltar::kTypicalNoiseMicrovolts[rate][gain - 1]);
+                EXPECT_LT(microvolts, veltar::sim::NoiseTableMicrovolts[rate][gain - 1]);
             }
             if (rate > 0) {
-                EXPECT_GT(microvolts, veltar::kTypicalNoiseMicrovolts[rate - 1][gain]);
+                EXPECT_GT(microvolts, veltar::sim::NoiseTableMicrovolts[rate - 1][gain]);
             }
         }
     }
-    EXPECT_EQ(veltar::TypicalNoiseMicrovolts(0x03, 0x0B), veltar::kTypicalNoiseMicrovolts[1][3]);
+    EXPECT_EQ(
+        veltar::sim::TypicalNoiseMicrovolts(0x03, 0x0B), veltar::sim::NoiseTableMicrovolts[1][3]);
 }
 
 // The share of `codes` equal to `code`.
@@ -193,10 +194,10 @@ TEST(SimConverter, CodesClipAtFullScale)
 TEST(SimConverter, PollingTwiceTheRateRepeatsEachCode)
 {
     for (const std::uint8_t mode : {std::uint8_t {0x00}, k7_5Hz, k3_75Hz}) {
-        SCOPED_TRACE(veltar::OutputRateHz(mode));
+        SCOPED_TRACE(veltar::sim::ReadMode(mode).rateHz);
         UnitModel unit = ConverterUnit(1.0);
         ASSERT_EQ(unit.Answer(4, Bytes {mode, 0, 0}, 0.0), Bytes {0});
-        const double period = veltar::ConversionPeriodSeconds(mode);
+        const double period = veltar::sim::ConversionPeriodSeconds(mode);
         std::vector<std::uint32_t> codes;
         for (int i = 0; i < 400; ++i)
             codes.push_back(CodeOf(unit.Answer(6, {}, (20.25 + i / 2.0) * period)));
@@ -255,7 +256,7 @@ TEST(SimConverter, TestModeConvertsTheInternalZeroWithNoise)
         std::vector<double> volts;
         for (const std::uint32_t code : codes)
             volts.push_back(VoltsOf(code, c.mode, 0));
-        const double sigma = veltar::TypicalNoiseMicrovolts(c.mode, 0) * 1e-6;
+        const double sigma = veltar::sim::TypicalNoiseMicrovolts(c.mode, 0) * 1e-6;
         if (c.mode == 0x00) {
             EXPECT_NEAR(MomentsOf(volts).mean, 0.0, 4.0 * sigma / std::sqrt(4000.0));
             EXPECT_NEAR(MomentsOf(volts).sigma, sigma, 0.05 * sigma);

@@ -2,13 +2,13 @@
 // libwsp32, with a fixed seed and a few short steps: the noise it finds
 // against the simulator's own table, the files it leaves, the time it
 // takes, a link lost in the middle of a step, and a stop.
+#include "noise_table.h"
 #include "output_rate.h"
 #include "recorder_options.h"
 #include "simulator_fixture.h"
 #include "stop_signals.h"
 #include "sweep_session.h"
 #include "temporary_folder.h"
-#include "typical_noise.h"
 #include "wsp32_frame_library.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,6 @@ protected:
         sweep.gains = {1, 128};
         sweep.samples = 100;
         sweep.raw = (folder / "raw.csv").string();
-        ResetStopRequest();
     }
 
     // Runs the sweep; its output and messages kept.
@@ -100,7 +99,8 @@ TEST_F(SweepSessionTest, FindsTheSimulatorsNoiseAndWritesItsFiles)
         SCOPED_TRACE(std::to_string(r.step.gain) + " ch" + std::to_string(r.channel));
         EXPECT_EQ(r.figures.count, 100U);
         EXPECT_EQ(r.figures.settlingCount, 3U);
-        const double expected = TypicalNoiseMicrovolts(r.step.config.Mode, r.step.config.Gain1);
+        const double expected
+            = sim::TypicalNoiseMicrovolts(r.step.config.Mode, r.step.config.Gain1);
         EXPECT_NEAR(r.figures.sigmaMicrovolts, expected, 0.15 * expected);
         // The internal zero: the mean is within a few σ of 0 V.
         EXPECT_LT(std::abs(r.figures.meanVolts) * 1e6, 5 * expected);
@@ -153,7 +153,7 @@ TEST_F(SweepSessionTest, ALostLinkRepeatsTheStep)
 
 TEST_F(SweepSessionTest, AStopKeepsTheStepsDone)
 {
-    InstallStopSignals();
+    ASSERT_TRUE(StopSignals::Install());
     sweep.gains = {1, 2, 4, 8};
     sweep.samples = 20;
     // A step takes 23 × 70 ms = 1.6 s: the stop comes during the second.
@@ -163,7 +163,7 @@ TEST_F(SweepSessionTest, AStopKeepsTheStepsDone)
     });
     const int status = Run();
     stop.join();
-    ResetStopRequest();
+    StopSignals::Restore();
     EXPECT_EQ(status, 0) << errors;
     EXPECT_EQ(results.size(), 2U);
     EXPECT_EQ(Lines(TemporaryFolder::ReadBytes(folder / "noise.csv")).size(), 3U);

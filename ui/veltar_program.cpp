@@ -5,6 +5,8 @@
 #include "measurements.h"
 #include "operator_dialogs.h"
 #include "qt_translations.h"
+#include "reviews.h"
+#include "stop_signal_notifier.h"
 #include "ui_texts.h"
 #include "veltar_main.h"
 #include "window_font.h"
@@ -39,7 +41,7 @@ QString SettingsNotWrittenText(const QString &path)
 
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     const veltar::SettingsLocation &settings, const ErrorBox &errorBox,
-    veltar::OperatorDialogs *dialogs)
+    veltar::OperatorDialogs *dialogs, const QStringList &files)
 {
     // The application title is the main window's caption and the error box's
     // title. It is not set as Qt's display name, which the window system would
@@ -60,9 +62,17 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     veltar::ModalDialogs modalDialogs;
     auto measurements = std::make_unique<veltar::Measurements>(
         *form, settings, dialogs != nullptr ? *dialogs : modalDialogs);
+    // Recordings reviewed from their files, in windows of their own.
+    auto reviews = std::make_unique<veltar::Reviews>(
+        dialogs != nullptr ? *dialogs : static_cast<veltar::OperatorDialogs &>(modalDialogs));
+    measurements->SetOpenRecording([&reviews](QWidget *parent) { reviews->AskAndOpen(parent); });
     QObject::connect(form.get(), &TForm1::Closed, &app, &QCoreApplication::quit);
+    // SIGTERM, SIGINT and SIGHUP close the window as its close button does.
+    const StopSignalNotifier stopSignals(*form);
     form->show();
     measurements->RestoreWindow();
+    for (const QString &file : files)
+        reviews->Open(file);
     QApplication::exec();
 
     // Shutdown: a recording ends and the history window closes; the About box
@@ -70,6 +80,7 @@ int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     // the unit and the settings are saved, the history window's after the
     // main window's. The port is left open: it goes with the process.
     measurements->Finish();
+    reviews.reset();
     form->SetAboutBox(nullptr);
     about.reset();
     form->hide();

@@ -4,6 +4,7 @@
 #include "settings_location.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -30,7 +31,8 @@ QString SettingsNotWrittenText(const QString &path);
 // written. Beside the main window, the history window and recording ask the
 // operator through `dialogs` (null: the platform's modal dialogs); a
 // recording still running ends before the settings are saved. Returns the
-// exit code, 0 whatever happened.
+// exit code, 0 whatever happened. Each of `files` (recordings) opens in a
+// review window once the main window is shown.
 int RunVeltar(QApplication &app, veltar::FrameLibrary &library,
     const veltar::SettingsLocation &settings, const ErrorBox &errorBox = ShowErrorBox,
-    veltar::OperatorDialogs *dialogs = nullptr);
+    veltar::OperatorDialogs *dialogs = nullptr, const QStringList &files = {});

@@ -40,6 +40,14 @@ public:
         files.pop_front();
         return file;
     }
+    std::optional<QString> AskOpenFile(QWidget *, const QString &, const QString &) override
+    {
+        if (files.empty())
+            return std::nullopt;
+        QString file = files.front();
+        files.pop_front();
+        return file;
+    }
     bool ConfirmReplace(QWidget *, const QString &path) override
     {
         replaceAsked.push_back(path);

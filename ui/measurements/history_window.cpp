@@ -134,6 +134,7 @@ QWidget *HistoryWindow::BuildTopRow()
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
     connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -189,7 +190,18 @@ QWidget *HistoryWindow::BuildBottomRow()
     RecordingLabel->setAccessibleName(QStringLiteral("Запись"));
     RecordingLabel->setTextFormat(Qt::PlainText);
     RecordingLabel->hide();
-    return RecordingLabel;
+    // A recording from a file opens in a review window of its own.
+    OpenButton = new QPushButton(QStringLiteral("Открыть запись..."), this);
+    OpenButton->setObjectName(QStringLiteral("OpenButton"));
+    OpenButton->setAccessibleName(QStringLiteral("Открыть запись"));
+    OpenButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    OpenButton->setToolTip(QStringLiteral("Просмотр записи из файла (Ctrl+O)"));
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(RecordingLabel, 1);
+    layout->addWidget(OpenButton);
+    return row;
 }
 
 void HistoryWindow::RowAdded(bool restarted)

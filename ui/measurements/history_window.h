@@ -65,10 +65,15 @@ public:
     QLabel *RecordingLabel = nullptr;
     QPushButton *SaveImageButton = nullptr;
     QPushButton *ExportButton = nullptr;
+    QPushButton *OpenButton = nullptr;
 
     // The two file commands; public for the menu-less paths in tests.
     void SaveImage();
     void ExportCsv();
+
+Q_SIGNALS:
+    // "Открыть запись..." (Ctrl+O): the operator wants to review a recording.
+    void OpenRecordingAsked();
 
 private:
     // True when the whole rectangle lies on one of the screens there are now.

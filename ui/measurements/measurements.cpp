@@ -137,6 +137,10 @@ void Measurements::ShowHistory()
         window_->Apply(settings_);
         // The menu's commands and their shortcuts work from this window too.
         window_->addActions({History1, StartRecording1, StopRecording1});
+        connect(window_.get(), &HistoryWindow::OpenRecordingAsked, this, [this] {
+            if (openRecording_)
+                openRecording_(window_.get());
+        });
         ShowRecordingState();
     }
     window_->SetShowTemperature(form_.UseThermometer());

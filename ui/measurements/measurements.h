@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ public:
     void TickDone(const TickOutcome &tick) override;
     // Keeps a row as if a tick had made it (the figures and the window follow).
     void KeepRow(record::TickRow row);
+
+    // What "Открыть запись..." of the history window does (the window's
+    // parent is given); unset, the button does nothing.
+    void SetOpenRecording(std::function<void(QWidget *)> open) { openRecording_ = std::move(open); }
 
     // The menu commands.
     void ShowHistory();
@@ -95,6 +100,7 @@ private:
     bool identityReceived_ = false;
     // A configuration change started the figures anew while the window was hidden.
     bool pendingRestart_ = false;
+    std::function<void(QWidget *)> openRecording_;
 };
 
 } // namespace veltar

@@ -16,6 +16,15 @@ std::optional<QString> ModalDialogs::AskSaveFile(
     return path;
 }
 
+std::optional<QString> ModalDialogs::AskOpenFile(
+    QWidget *parent, const QString &title, const QString &filter)
+{
+    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
 bool ModalDialogs::ConfirmReplace(QWidget *parent, const QString &path)
 {
     const auto answer = QMessageBox::question(parent, QStringLiteral("Замена файла"),

@@ -19,6 +19,10 @@ public:
     virtual std::optional<QString> AskSaveFile(
         QWidget *parent, const QString &title, const QString &suggested, const QString &filter)
         = 0;
+    // An existing file to read; none when cancelled.
+    virtual std::optional<QString> AskOpenFile(
+        QWidget *parent, const QString &title, const QString &filter)
+        = 0;
     // Whether the existing file `path` may be replaced.
     virtual bool ConfirmReplace(QWidget *parent, const QString &path) = 0;
     virtual void ShowError(QWidget *parent, const QString &title, const QString &text) = 0;
@@ -30,6 +34,8 @@ class ModalDialogs final : public OperatorDialogs
 public:
     std::optional<QString> AskSaveFile(QWidget *parent, const QString &title,
         const QString &suggested, const QString &filter) override;
+    std::optional<QString> AskOpenFile(
+        QWidget *parent, const QString &title, const QString &filter) override;
     bool ConfirmReplace(QWidget *parent, const QString &path) override;
     void ShowError(QWidget *parent, const QString &title, const QString &text) override;
 };

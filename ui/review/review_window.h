@@ -1,0 +1,51 @@
+#pragma once
+
+#include "loaded_recording.h"
+#include "row_span.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+
+namespace veltar {
+
+class CodeHistogram;
+class NoiseTable;
+class ReviewChart;
+
+// A recording read back from its file: its chart, the noise figures of each
+// channel's last set and the histograms of its codes. It only reads the
+// recording; it never touches the port or the unit.
+class ReviewWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ReviewWindow(const QString &path, std::shared_ptr<const record::LoadedRecording> recording,
+        QWidget *parent = nullptr);
+    ~ReviewWindow() override;
+
+    const QString &Path() const { return path_; }
+    const record::LoadedRecording &Recording() const { return *recording_; }
+    // The figures and histograms of a span of the rows.
+    void ShowSpan(record::RowSpan span);
+
+    // The controls, named as their objectName.
+    QLabel *HeaderLabel = nullptr;
+    QLabel *NotesLabel = nullptr;
+    ReviewChart *Chart = nullptr;
+    QLabel *SetNote = nullptr;
+    NoiseTable *Figures = nullptr;
+    CodeHistogram *Histogram1 = nullptr;
+    CodeHistogram *Histogram2 = nullptr;
+
+private:
+    QWidget *BuildFiguresRow();
+
+    QString path_;
+    std::shared_ptr<const record::LoadedRecording> recording_;
+};
+
+} // namespace veltar
