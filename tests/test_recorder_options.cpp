@@ -234,50 +234,49 @@ TEST(RecorderOptions, TheSweepTakesItsListsAndSamplesPerStep)
     EXPECT_EQ(plain->sweep.gains.size(), 8U);
     EXPECT_EQ(plain->sweep.input, SweepInput::Zero);
     EXPECT_EQ(plain->sweep.samples, 256U);
-    TEST(RecorderOptions, PublishingAndRotation)
-    {
-        const Result<RecorderOptions> result = ParseRecorderOptions({"--port", "COM1", "--output",
-            "run.csv", "--rotate", "1d", "--keep", "90", "--mqtt", "mqtts://broker.lab/bench3",
-            "--mqtt-user", "bench3", "--mqtt-password-file", "/etc/veltar/p", "--mqtt-keepalive",
-            "10s", "--mqtt-cafile", "ca.crt", "--mqtt-cert", "c.crt", "--mqtt-key", "c.key",
-            "--mqtt-client-id", "bench3", "--mqtt-queue", "500"});
-        ASSERT_TRUE(result) << result.Message();
-        const RecorderOptions &options = *result;
-        EXPECT_EQ(options.rotate, Duration(24h));
-        EXPECT_EQ(options.keep, 90);
-        ASSERT_TRUE(options.mqtt);
-        EXPECT_EQ(options.mqtt->Text(), "mqtts://broker.lab:8883/bench3");
-        EXPECT_EQ(options.mqttUser, "bench3");
-        EXPECT_EQ(options.mqttPasswordFile, "/etc/veltar/p");
-        EXPECT_EQ(options.mqttKeepAlive, Duration(10s));
-        EXPECT_EQ(options.mqttClientId, "bench3");
-        EXPECT_EQ(options.mqttQueue, 500);
+}
 
-        const Result<RecorderOptions> plain = ParseRecorderOptions({"--port", "COM1"});
-        ASSERT_TRUE(plain);
-        EXPECT_FALSE(plain->mqtt);
-        EXPECT_EQ(plain->mqttKeepAlive, Duration(30s));
-        EXPECT_EQ(plain->mqttQueue, 100000);
-        EXPECT_FALSE(plain->rotate);
-    }
+TEST(RecorderOptions, PublishingAndRotation)
+{
+    const Result<RecorderOptions> result = ParseRecorderOptions(
+        {"--port", "COM1", "--output", "run.csv", "--rotate", "1d", "--keep", "90", "--mqtt",
+            "mqtts://broker.lab/bench3", "--mqtt-user", "bench3", "--mqtt-password-file",
+            "/etc/veltar/p", "--mqtt-keepalive", "10s", "--mqtt-cafile", "ca.crt", "--mqtt-cert",
+            "c.crt", "--mqtt-key", "c.key", "--mqtt-client-id", "bench3", "--mqtt-queue", "500"});
+    ASSERT_TRUE(result) << result.Message();
+    const RecorderOptions &options = *result;
+    EXPECT_EQ(options.rotate, Duration(24h));
+    EXPECT_EQ(options.keep, 90);
+    ASSERT_TRUE(options.mqtt);
+    EXPECT_EQ(options.mqtt->Text(), "mqtts://broker.lab:8883/bench3");
+    EXPECT_EQ(options.mqttUser, "bench3");
+    EXPECT_EQ(options.mqttPasswordFile, "/etc/veltar/p");
+    EXPECT_EQ(options.mqttKeepAlive, Duration(10s));
+    EXPECT_EQ(options.mqttClientId, "bench3");
+    EXPECT_EQ(options.mqttQueue, 500);
 
-    TEST(RecorderOptions, HelpListsEveryOption)
-    {
-        const std::string usage = RecorderUsage();
-        for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
-                 "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
-                 "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
-                 "--thermometer", "--plot", "--stats", "--sweep", "--sweep-rates", "--sweep-gains",
-                 "--sweep-input", "--raw", "--quiet", "--help"}) {
-            "--thermometer", "--plot", "--stats", "--quiet", "--help", "--rotate", "--keep",
-                "--mqtt", "--mqtt-keepalive", "--mqtt-user", "--mqtt-password-file",
-                "--mqtt-cafile", "--mqtt-cert", "--mqtt-key", "--mqtt-client-id", "--mqtt-queue"
-        })
-        {
-            SCOPED_TRACE(option);
-            EXPECT_NE(usage.find(option), std::string::npos);
-        }
+    const Result<RecorderOptions> plain = ParseRecorderOptions({"--port", "COM1"});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->mqtt);
+    EXPECT_EQ(plain->mqttKeepAlive, Duration(30s));
+    EXPECT_EQ(plain->mqttQueue, 100000);
+    EXPECT_FALSE(plain->rotate);
+}
+
+TEST(RecorderOptions, HelpListsEveryOption)
+{
+    const std::string usage = RecorderUsage();
+    for (const char *option : {"--port", "--output", "--append", "--force", "--interval",
+             "--duration", "--samples", "--connect-timeout", "--settings", "--rate", "--gain1",
+             "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
+             "--thermometer", "--plot", "--stats", "--quiet", "--help", "--rotate", "--keep",
+             "--mqtt", "--mqtt-keepalive", "--mqtt-user", "--mqtt-password-file", "--mqtt-cafile",
+             "--mqtt-cert", "--mqtt-key", "--mqtt-client-id", "--mqtt-queue", "--sweep",
+             "--sweep-rates", "--sweep-gains", "--sweep-input", "--raw"}) {
+        SCOPED_TRACE(option);
+        EXPECT_NE(usage.find(option), std::string::npos);
     }
+}
 
 } // namespace
 } // namespace veltar::recorder
