@@ -36,6 +36,7 @@ void PollCycle::TimerTimer()
     outcome.wallStart = std::chrono::system_clock::now();
     outcome.monotonicStart = std::chrono::steady_clock::now();
     outcome.kind = LinkReady ? TickOutcome::Kind::Poll : TickOutcome::Kind::BringUp;
+    outcome.config = config_;
     {
         // The outcome is filled in only while this tick runs.
         struct Detach

@@ -41,6 +41,9 @@ struct TickOutcome
 {
     enum class Kind : std::uint8_t { BringUp, Poll };
     Kind kind = Kind::Poll;
+    // The configuration record in force: the one last written to the unit,
+    // or the one a bring-up writes.
+    DeviceConfig config;
     // When the tick began, on the wall clock and on a monotonic clock.
     std::chrono::system_clock::time_point wallStart;
     std::chrono::steady_clock::time_point monotonicStart;

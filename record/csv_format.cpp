@@ -83,6 +83,13 @@ std::string UtcTimestamp(std::chrono::system_clock::time_point time)
     return text;
 }
 
+std::string ConfigText(const DeviceConfig &config)
+{
+    char text[16] = {};
+    std::snprintf(text, sizeof text, "0x%02X%02X%02X", config.Mode, config.Gain1, config.Gain2);
+    return text;
+}
+
 std::string CsvLine(const TickRow &row)
 {
     std::string line = UtcTimestamp(row.time);
@@ -93,6 +100,8 @@ std::string CsvLine(const TickRow &row)
     AppendChannel(line, row.channel2);
     if (row.hasTemperature)
         line += FormatFixed(row.temperature, 3, 1, Separator);
+    line += ',';
+    line += ConfigText(row.config);
     line += ',';
     line += StatusToken(row.status);
     line += ',';

@@ -10,7 +10,14 @@ namespace veltar::record {
 
 // The one header line of a recording, without its line end.
 inline constexpr std::string_view CsvHeader
+    = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,config,status,message";
+// The header of files written before the `config` column; readers take both.
+inline constexpr std::string_view CsvHeaderWithoutConfig
     = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,status,message";
+
+// A configuration record as "0x" and its bytes Mode, Gain1, Gain2 in six
+// upper-case hex digits: "0x020700".
+std::string ConfigText(const DeviceConfig &config);
 
 // The status token of a row: "ok", "no_link" or "unit_error".
 std::string_view StatusToken(RowStatus status);
@@ -29,6 +36,7 @@ std::string UtcTimestamp(std::chrono::system_clock::time_point time);
 //   full scale;
 // - codes as "0x" and six upper-case hex digits, at full scale too;
 // - the temperature as the window's cell with one decimal and ".";
+// - the configuration record in force, on every row;
 // - the message quoted when it must be.
 std::string CsvLine(const TickRow &row);
 

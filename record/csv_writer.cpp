@@ -41,6 +41,7 @@ struct ExistingContent
 {
     bool empty = true;
     bool headerFirst = false;
+    bool headerWithoutConfig = false; // a file written before the config column
     bool endsWithNewline = true;
 };
 
@@ -56,10 +57,14 @@ ExistingContent Inspect(std::FILE *file)
         return content;
     // The header, then a line end (LF or CRLF) or nothing more.
     const std::string_view text(first);
-    if (text.starts_with(CsvHeader)) {
-        const std::string_view rest = text.substr(CsvHeader.size());
-        content.headerFirst = rest.empty() || rest.starts_with('\n') || rest.starts_with("\r\n");
-    }
+    const auto isHeader = [text](std::string_view header) {
+        if (!text.starts_with(header))
+            return false;
+        const std::string_view rest = text.substr(header.size());
+        return rest.empty() || rest.starts_with('\n') || rest.starts_with("\r\n");
+    };
+    content.headerFirst = isHeader(CsvHeader);
+    content.headerWithoutConfig = isHeader(CsvHeaderWithoutConfig);
     if (std::fseek(file, -1, SEEK_END) == 0) {
         const int last = std::fgetc(file);
         content.endsWithNewline = last == '\n';
@@ -155,6 +160,13 @@ std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
     start += '\n';
     if (existing == ExistingFile::Append) {
         const ExistingContent content = Inspect(file);
+        if (content.headerWithoutConfig) {
+            // Rows with the config column under the older header would not read back.
+            error = path.string()
+                + ": written before the config column, so new rows would not match its "
+                  "header; nothing appended (record to a new file, or --force replaces it)";
+            return nullptr;
+        }
         if (!content.empty && !content.headerFirst) {
             error = path.string()
                 + ": not a recording (its first line is not the header); "

@@ -24,6 +24,9 @@ struct NoiseFigures
 {
     std::size_t count = 0; // N: in-range readings in the set
     std::size_t fullScaleCount = 0; // full-scale readings, excluded and counted apart
+    // Readings left out as settling after a configuration write, counted
+    // apart by whoever knows the rows (the accumulator never sees them).
+    std::size_t settlingCount = 0;
     double lsbVolts = 0; // one code step in volts under the configuration
     double meanVolts = 0;
     double sigmaCodes = 0; // sample standard deviation (N - 1)

@@ -49,7 +49,7 @@ std::optional<TickRow> RowBuilder::Build(const TickOutcome &tick)
     row.time = tick.wallStart;
     row.elapsed = std::chrono::duration<double>(tick.monotonicStart - *start_).count();
     if (tick.kind == TickOutcome::Kind::BringUp) {
-        row.config = lastConfig_;
+        row.config = lastConfig_.value_or(tick.config);
         row.status = RowStatus::NoLink;
         row.message = tick.status;
         return row;
@@ -59,7 +59,7 @@ std::optional<TickRow> RowBuilder::Build(const TickOutcome &tick)
         lastConfig_ = tick.channel1.config;
     else if (tick.channel2.state == ReadingOutcome::State::Accepted)
         lastConfig_ = tick.channel2.config;
-    row.config = lastConfig_;
+    row.config = lastConfig_.value_or(tick.config);
     row.channel1 = ChannelFrom(tick.channel1);
     row.channel2 = ChannelFrom(tick.channel2);
     if (Asked(tick.thermometer) && tick.thermometer.state == ReadingOutcome::State::Accepted) {

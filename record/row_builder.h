@@ -21,7 +21,9 @@ namespace veltar::record {
 // - An accepted channel keeps its code; in range it also gets its volts
 //   (the window's conversion), at a full-scale code it is marked `fullScale`.
 // - The row's configuration is the one its accepted channels were converted
-//   under; a row without one keeps the previous row's (all zeros at first).
+//   under; a row without one keeps the previous row's, and before any
+//   reading it is the record the tick had in force (the one the bring-up
+//   writes), so even a file's first no_link rows say their configuration.
 class RowBuilder
 {
 public:
@@ -33,7 +35,7 @@ public:
 
 private:
     std::optional<std::chrono::steady_clock::time_point> start_;
-    DeviceConfig lastConfig_;
+    std::optional<DeviceConfig> lastConfig_;
 };
 
 // Channel 1 or 2 of a row, for callers that loop over both.

@@ -3,8 +3,6 @@
 #include "device_config.h"
 #include "row_builder.h"
 
-#include <algorithm>
-
 namespace veltar::record {
 
 ChannelSetKey KeyOf(const DeviceConfig &config, int channel)
@@ -16,28 +14,62 @@ ChannelSetKey KeyOf(const DeviceConfig &config, int channel)
 void RunFigures::Add(const TickRow &row)
 {
     ++rows_;
-    for (const int channel : {1, 2}) {
-        const ChannelValue &value = RowChannel(row, channel);
-        if (!value.present)
-            continue;
-        const ChannelSetKey key = KeyOf(row.config, channel);
-        auto set = std::find_if(sets_.begin(), sets_.end(),
-            [&key](const Set &candidate) { return candidate.key == key; });
-        if (set == sets_.end())
-            set = sets_.insert(
-                sets_.end(), Set {key, NoiseAccumulator(key.gainByte, key.scaleMode)});
-        set->accumulator.Add(row.elapsed, value.code);
+    const RowPlace place
+        = settlingRule_.Place(row.config, row.elapsed, row.status == RowStatus::NoLink);
+    if (place.newSet || !open_) {
+        CloseCurrentSets();
+        for (const int channel : {1, 2}) {
+            const ChannelSetKey key = KeyOf(row.config, channel);
+            sets_.push_back({key, row.config, NoiseAccumulator(key.gainByte, key.scaleMode), 0,
+                LongestRun {}, std::nullopt});
+        }
+        open_ = true;
     }
+    for (const int channel : {1, 2})
+        AddReading(sets_[sets_.size() - 3 + static_cast<std::size_t>(channel)], row, channel,
+            place.settling);
     if (row.hasTemperature)
         temperature_.Add(row.temperature);
+}
+
+void RunFigures::AddReading(Set &set, const TickRow &row, int channel, bool settling)
+{
+    const ChannelValue &value = RowChannel(row, channel);
+    if (!value.present || settling) {
+        set.settling += value.present ? 1 : 0;
+        set.runs.Break();
+        return;
+    }
+    set.accumulator.Add(row.elapsed, value.code);
+    // A run holds consecutive ok rows with an in-range reading of the channel.
+    if (value.fullScale || row.status != RowStatus::Ok)
+        set.runs.Break();
+    else
+        set.runs.Add(row.elapsed, SignedCode(value.code, set.key.scaleMode));
+}
+
+void RunFigures::CloseCurrentSets()
+{
+    if (!open_)
+        return;
+    for (std::size_t i = sets_.size() - 2; i < sets_.size(); ++i) {
+        sets_[i].spectra = SpectraOf(sets_[i].runs.Longest());
+        sets_[i].runs = LongestRun {};
+    }
+    open_ = false;
 }
 
 std::vector<ChannelSetFigures> RunFigures::ChannelSets() const
 {
     std::vector<ChannelSetFigures> figures;
-    figures.reserve(sets_.size());
-    for (const Set &set : sets_)
-        figures.push_back({set.key, set.accumulator.Figures()});
+    for (const Set &set : sets_) {
+        NoiseFigures noise = set.accumulator.Figures();
+        noise.settlingCount = set.settling;
+        if (noise.count + noise.fullScaleCount + noise.settlingCount == 0)
+            continue;
+        figures.push_back({set.key, set.config, noise,
+            set.spectra ? *set.spectra : SpectraOf(set.runs.Longest())});
+    }
     return figures;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "noise_figures.h"
+#include "noise_run.h"
+#include "noise_spectra.h"
+#include "settling_rule.h"
 #include "temperature_figures.h"
 #include "tick_row.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace veltar::record {
@@ -24,26 +29,34 @@ struct ChannelSetKey
 // The key of channel 1 or 2 under a configuration record.
 ChannelSetKey KeyOf(const DeviceConfig &config, int channel);
 
-// The figures of one channel under one configuration.
+// The figures of one channel in one set: the configuration record in force,
+// the noise figures of its accepted, in-range readings that are not
+// settling (the settling ones counted in `figures.settlingCount`), and the
+// Allan deviation and noise density over its longest run.
 struct ChannelSetFigures
 {
     ChannelSetKey key;
+    DeviceConfig config;
     NoiseFigures figures;
+    NoiseSpectra spectra;
 };
 
-// The figures of a whole recording, gathered row by row in memory bounded by
-// the number of distinct configurations: per channel and configuration set
-// (a set per key; returning to an earlier configuration adds to its set),
-// and the temperature. Only a row's accepted readings count; the status of
-// the row does not matter (a tick whose thermometer failed still has good
-// channel readings).
+// The figures of a whole recording, gathered row by row. A set is the rows
+// between two changes of the configuration record (or of the session, when
+// the elapsed time steps back); SettlingRule says which of them settle. Every
+// accepted reading that is not settling counts, whatever the row's status (a
+// tick whose thermometer failed still has good channel readings); the runs
+// for the Allan deviation and the spectrum take only `ok` rows. Memory: the
+// figures of every set, and the longest run of the current one (a set's
+// spectra are computed when it ends). The temperature takes every row.
 class RunFigures
 {
 public:
     void Add(const TickRow &row);
 
-    // Sets in the order they first appeared, channel 1 before channel 2
-    // within a row.
+    // One entry per channel and set in the order of the sets' first rows,
+    // channel 1 before channel 2; a channel without any accepted reading in
+    // a set has no entry.
     std::vector<ChannelSetFigures> ChannelSets() const;
     TemperatureFigures Temperature() const { return temperature_.Figures(); }
     long long Rows() const { return rows_; }
@@ -52,9 +65,18 @@ private:
     struct Set
     {
         ChannelSetKey key;
+        DeviceConfig config;
         NoiseAccumulator accumulator;
+        std::size_t settling = 0;
+        LongestRun runs;
+        std::optional<NoiseSpectra> spectra; // once the set has ended
     };
+    void CloseCurrentSets();
+    void AddReading(Set &set, const TickRow &row, int channel, bool settling);
+
     std::vector<Set> sets_;
+    bool open_ = false; // the last two sets are the current ones
+    SettlingRule settlingRule_;
     TemperatureAccumulator temperature_;
     long long rows_ = 0;
 };

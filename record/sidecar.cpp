@@ -45,6 +45,33 @@ void Configuration(JsonText &json, const DeviceConfig &config)
     json.Close('}');
 }
 
+// The Allan deviation and the noise density of a set's longest run, in
+// codes and in volts (µV; nV/√Hz).
+void Spectra(JsonText &json, const NoiseSpectra &spectra, double lsbVolts)
+{
+    json.Integer("run_length", static_cast<long long>(spectra.runLength));
+    json.Number("tau0_s", spectra.tau0);
+    json.Open("allan_deviation", '[');
+    for (const AllanPoint &point : spectra.allan) {
+        json.Open("", '{');
+        json.Number("tau_s", point.tauSeconds);
+        json.Integer("terms", static_cast<long long>(point.terms));
+        json.Number("adev_uV", point.deviationCodes * lsbVolts * 1e6);
+        json.Number("adev_codes", point.deviationCodes);
+        json.Close('}');
+    }
+    json.Close(']');
+    json.Open("noise_density", '[');
+    for (const DensityPoint &point : spectra.density) {
+        json.Open("", '{');
+        json.Number("frequency_Hz", point.frequencyHz);
+        json.Number("nsd_nV_per_rtHz", point.densityCodes * lsbVolts * 1e9);
+        json.Number("nsd_codes_per_rtHz", point.densityCodes);
+        json.Close('}');
+    }
+    json.Close(']');
+}
+
 void ChannelFigures(JsonText &json, const ChannelSetFigures &set)
 {
     const NoiseFigures &f = set.figures;
@@ -56,6 +83,7 @@ void ChannelFigures(JsonText &json, const ChannelSetFigures &set)
     json.Number("range_V", (set.key.scaleMode & ModeBit::RangeLow) != 0 ? 1.25 : 2.5);
     json.Integer("n", static_cast<long long>(f.count));
     json.Integer("full_scale_excluded", static_cast<long long>(f.fullScaleCount));
+    json.Integer("settling_excluded", static_cast<long long>(f.settlingCount));
     json.Number("lsb_V", f.lsbVolts);
     json.Number("mean_V", f.meanVolts);
     json.Number("min_V", f.minVolts);
@@ -69,6 +97,9 @@ void ChannelFigures(JsonText &json, const ChannelSetFigures &set)
     json.Number("drift_uV_per_min", f.driftMicrovoltsPerMinute);
     json.Number("rms_noise_detrended_uV", f.sigmaDetrendedMicrovolts);
     json.Number("rms_noise_detrended_codes", f.sigmaDetrendedCodes);
+    json.String("config", ConfigText(set.config));
+    json.Number("output_rate_Hz", OutputRateHz(set.config.Mode));
+    Spectra(json, set.spectra, f.lsbVolts);
     json.Close('}');
 }
 

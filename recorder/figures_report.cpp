@@ -2,6 +2,7 @@
 
 #include "device_config.h"
 #include "measurement.h"
+#include "output_rate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,16 +37,53 @@ std::string Line(std::string_view label, const std::string &value)
     return line + value + "\n";
 }
 
+// The output rate as it is named: 3.75, 7.5 or 15.
+std::string RateText(double rateHz)
+{
+    return rateHz == 3.75 ? "3.75" : rateHz == 7.5 ? "7.5" : "15";
+}
+
 std::string SetTitle(const record::ChannelSetFigures &set)
 {
     const int gain = GainFactor(set.key.gainByte);
     std::string title = "Канал " + std::to_string(set.key.channel) + ": усиление "
-        + std::to_string(gain)
+        + std::to_string(gain) + ", " + RateText(OutputRateHz(set.config.Mode)) + " Гц"
         + ((set.key.scaleMode & ModeBit::Unipolar) != 0 ? ", униполярный" : ", биполярный")
         + ((set.key.scaleMode & ModeBit::RangeLow) != 0 ? ", 1.25 В" : ", 2.5 В");
     if ((set.key.gainByte & GainBit::TestMode) != 0)
         title += ", тест";
     return title;
+}
+
+// The Allan deviation at each τ: seconds, µV, and the number of terms.
+std::string AllanLines(const record::NoiseSpectra &spectra, double lsbMicrovolts)
+{
+    if (spectra.allan.empty())
+        return Line("девиация Аллана", "— (серия короче двух показаний)");
+    std::string lines = Line("девиация Аллана",
+        "серия " + std::to_string(spectra.runLength) + ", τ0 " + Number(spectra.tau0, 3) + " с");
+    for (const record::AllanPoint &point : spectra.allan)
+        lines += Line("  τ " + Number(point.tauSeconds, 3) + " с",
+            Number(point.deviationCodes * lsbMicrovolts, 4) + " мкВ (" + std::to_string(point.terms)
+                + " слаг.)");
+    return lines;
+}
+
+// The noise density in a few lines: the white level, the 1/f corner, the
+// octaves.
+std::string DensityLines(const record::NoiseSpectra &spectra, double lsbNanovolts)
+{
+    if (spectra.density.empty())
+        return Line("плотность шума", "— (серия короче 64 показаний)");
+    const record::DensitySummary summary = record::SummariseDensity(spectra.density);
+    std::string lines
+        = Line("плотность шума", Number(summary.whiteCodes * lsbNanovolts, 2) + " нВ/√Гц (белый)");
+    lines += Line("  1/f преобладает ниже",
+        summary.flickerCornerHz ? Number(*summary.flickerCornerHz, 4) + " Гц" : "не видно");
+    for (const record::OctavePoint &octave : summary.octaves)
+        lines += Line("  " + Number(octave.frequencyHz, 4) + " Гц",
+            Number(octave.densityCodes * lsbNanovolts, 2) + " нВ/√Гц");
+    return lines;
 }
 
 } // namespace
@@ -64,6 +102,7 @@ std::string FiguresReport(const record::RunFigures &figures, bool thermometer)
                 + (f.fullScaleCount > 0
                         ? " (и " + std::to_string(f.fullScaleCount) + " на пределе шкалы)"
                         : std::string()));
+        report += Line("при установлении", std::to_string(f.settlingCount) + " (не в числе N)");
         report += Line("среднее", Number(f.meanVolts, 9) + " В");
         report += Line("шум (СКО)",
             Number(f.sigmaMicrovolts, 3) + " мкВ, " + Number(f.sigmaCodes, 2) + " ед. кода");
@@ -76,6 +115,8 @@ std::string FiguresReport(const record::RunFigures &figures, bool thermometer)
         report += Line("шум без дрейфа (СКО)",
             Number(f.sigmaDetrendedMicrovolts, 3) + " мкВ, " + Number(f.sigmaDetrendedCodes, 2)
                 + " ед. кода");
+        report += AllanLines(set.spectra, f.lsbVolts * 1e6);
+        report += DensityLines(set.spectra, f.lsbVolts * 1e9);
     }
     if (thermometer) {
         const record::TemperatureFigures t = figures.Temperature();

@@ -3,6 +3,7 @@
 #include "recorder_options.h"
 #include "recorder_session.h"
 #include "stop_signals.h"
+#include "sweep_session.h"
 #include "wsp32_frame_library.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ int main(int argc, char **argv)
         std::printf("veltar-log %s\n", VELTAR_VERSION);
         return ExitStopped;
     }
-    if (const std::string warning = RateWarning(options); !warning.empty())
+    if (const std::string warning = RateWarning(options); !warning.empty() && !options.sweep.sweep)
         std::fprintf(stderr, "veltar-log: warning: %s\n", warning.c_str());
 
     // The serial port inside libwsp32 wants a Qt application object in the
@@ -54,6 +55,10 @@ int main(int argc, char **argv)
     veltar::StopSignals::Install();
     std::ios::sync_with_stdio(false);
     veltar::Wsp32FrameLibrary library;
+    if (options.sweep.sweep) {
+        SweepSession sweep(options, options.sweep, library, stdout, stderr);
+        return sweep.Run();
+    }
     veltar::LinkSession link(library, ".");
     RecorderSession session(options, link, std::cout, stderr);
     return session.Run();

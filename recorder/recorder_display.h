@@ -22,6 +22,8 @@ public:
     void SetStatus(const std::string &text) override { status_ = text; }
     void SetPeriod(int milliseconds) override { period_ = milliseconds; }
     bool UseThermometer() const override { return useThermometer_; }
+    // The sweep reads the thermometer on the first tick of each step only.
+    void SetUseThermometer(bool use) { useThermometer_ = use; }
 
     // A cell's text, "0" until the cycle first sets it (as in the window).
     std::string CellText(Cell cell) const

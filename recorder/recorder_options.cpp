@@ -202,7 +202,8 @@ cli::Option BitOption(std::string name, std::string help, std::string clear, std
 cli::Option SamplesOption(Reading &r)
 {
     return cli::Value("samples", "N",
-        "stop after N rows\n(without either: until SIGINT, SIGTERM or SIGHUP)",
+        "stop after N rows\n(without either: until SIGINT, SIGTERM or SIGHUP);\n"
+        "with --sweep: N readings per step (default 256)",
         [&r](std::string_view value) {
             long long count = 0;
             const auto [end, code]
@@ -418,14 +419,110 @@ cli::Table EndOptions(Reading &r)
     };
 }
 
+// The items of a comma-separated list, each read by `read`; none when any
+// item does not read or the list is empty.
+template <typename T, typename Read>
+std::optional<std::vector<T>> ListOf(std::string_view text, Read read)
+{
+    std::vector<T> items;
+    for (;;) {
+        const std::size_t comma = text.find(',');
+        const std::optional<T> item = read(text.substr(0, comma));
+        if (!item)
+            return std::nullopt;
+        items.push_back(*item);
+        if (comma == std::string_view::npos)
+            return items;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+cli::Table SweepEntries(Reading &r)
+{
+    std::vector<std::string> rates;
+    for (const RateChoice &rate : RateChoices())
+        rates.push_back(rate.text);
+    return {
+        cli::Heading("The noise sweep (the data sheet's noise table):"),
+        cli::Flag("sweep",
+            "for each rate and gain write the record (both channels at\n"
+            "the gain), poll through the settling and take --samples\n"
+            "readings; --output FILE receives the table, standard\n"
+            "output the data sheet's table, --plot the chart of σ",
+            [&r] { r.options.sweep.sweep = true; }),
+        cli::Value("sweep-rates", "LIST",
+            "rates in Hz, of " + Alternatives(rates, ",", ",") + " (default all)",
+            [&r, rates](std::string_view value) {
+                const auto list = ListOf<double>(value, [](std::string_view item) {
+                    for (const RateChoice &rate : RateChoices())
+                        if (item == rate.text)
+                            return std::optional<double>(record::OutputRateHz(rate.bits));
+                    return std::optional<double>();
+                });
+                if (list)
+                    r.options.sweep.rates = *list;
+                return Refuse(
+                    !list, "give a list of " + Alternatives(rates) + " (Hz), e.g. 7.5,15");
+            }),
+        cli::Value("sweep-gains", "LIST", "gains, of 1,2,4,8,16,32,64,128 (default all)",
+            [&r](std::string_view value) {
+                const auto list = ListOf<int>(value, [](std::string_view item) {
+                    const std::optional<std::uint8_t> index = GainIndex(item);
+                    return index ? std::optional<int>(1 << *index) : std::nullopt;
+                });
+                if (list)
+                    r.options.sweep.gains = *list;
+                return Refuse(
+                    !list, "give a list of " + Alternatives(GainTexts()) + ", e.g. 1,8,128");
+            }),
+        cli::Value("sweep-input", "zero|external",
+            "zero: both test bits set, the converter's internal zero\n"
+            "(default); external: what is connected",
+            [&r](std::string_view value) {
+                if (value == "zero" || value == "external")
+                    r.options.sweep.input
+                        = value == "zero" ? SweepInput::Zero : SweepInput::External;
+                return Refuse(
+                    value != "zero" && value != "external", "allowed are zero and external");
+            }),
+        cli::Value("raw", "FILE.csv", "also keep every reading of the sweep as recording rows",
+            [&r](std::string_view value) {
+                r.options.sweep.raw = std::string(value);
+                return Result<void> {};
+            }),
+    };
+}
+
 // veltar-log's options, in the order --help lists them.
 cli::Table OptionTable(Reading &r)
 {
     cli::Table table;
     for (cli::Table part : {OutputOptions(r), RotationOptions(r), TimingOptions(r),
-             ConfigurationOptions(r), MqttOptions(r), EndOptions(r)})
+             ConfigurationOptions(r), SweepEntries(r), MqttOptions(r), EndOptions(r)})
         table.insert(table.end(), part.begin(), part.end());
     return table;
+}
+
+// What a sweep does not take, and what only a sweep takes.
+Result<void> SweepConsistent(const RecorderOptions &options)
+{
+    const SweepOptions &sweep = options.sweep;
+    const SweepOptions plain;
+    if (!sweep.sweep) {
+        if (sweep.raw || sweep.rates != plain.rates || sweep.gains != plain.gains
+            || sweep.input != plain.input)
+            return Fail("--raw and the --sweep-... options apply to --sweep only");
+        return {};
+    }
+    if (options.append)
+        return Fail("--append does not apply to --sweep: its table is written whole "
+                    "(--force replaces it)");
+    if (options.duration)
+        return Fail("--duration does not apply to --sweep: it takes --samples readings a step");
+    if (sweep.raw && options.output
+        && std::filesystem::path(*sweep.raw) == std::filesystem::path(*options.output))
+        return Fail("--raw " + *sweep.raw + ": the same file as --output");
+    return {};
 }
 
 Result<void> MqttConsistent(const RecorderOptions &options)
@@ -475,6 +572,8 @@ Result<void> Consistent(const RecorderOptions &options)
         return rotation;
     if (options.port.empty())
         return Fail("--port is required: the port the unit is on, COM1 to COM255");
+    if (Result<void> sweep = SweepConsistent(options); !sweep)
+        return sweep;
     if (options.append && options.force)
         return Fail("--append and --force exclude each other: add rows, or replace the file");
     if ((options.append || options.force) && !options.output)
@@ -524,6 +623,8 @@ Result<RecorderOptions> ParseRecorderOptions(const std::vector<std::string> &arg
     Apply(reading.overrides, options);
     if (Result<void> consistent = Consistent(options); !consistent)
         return std::move(consistent).TakeError();
+    if (options.sweep.sweep && options.samples)
+        options.sweep.samples = static_cast<std::size_t>(*options.samples);
     return options;
 }
 

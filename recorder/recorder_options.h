@@ -4,6 +4,7 @@
 #include "device_config.h"
 #include "duration_text.h"
 #include "result.h"
+#include "sweep_options.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +40,7 @@ struct RecorderOptions
     std::optional<std::string> settingsFile;
     std::optional<std::string> plotFile;
     bool stats = false;
+    SweepOptions sweep; // --sweep and its options
     // Rows also published to an MQTT broker: where, and how.
     std::optional<publish::BrokerUrl> mqtt;
     Duration mqttKeepAlive = 30s;

@@ -1,7 +1,8 @@
-# Tests of keeping readings: rows from ticks, the CSV file, the sidecar and
-# the noise figures.
-foreach(target test_csv_format test_csv_writer test_noise_figures test_recording
-               test_rotating_csv_output test_sidecar test_tick_recording)
+# Tests of keeping readings: rows from ticks, the CSV file, the sidecar, the
+# noise figures, settling, the Allan deviation and the noise density.
+foreach(target test_allan_deviation test_csv_format test_csv_writer test_noise_density
+               test_noise_figures test_noise_run test_recording test_rotating_csv_output
+               test_settling_rule test_sidecar test_tick_recording)
     add_executable(${target} ${target}.cpp)
     target_link_libraries(${target} PRIVATE veltar_record veltar_test_support GTest::gtest_main)
     veltar_warnings(${target})

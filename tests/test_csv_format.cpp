@@ -63,34 +63,39 @@ const Case Cases[] = {
     {"ok with the thermometer",
         Row(0.5, InRange(0x400000, Bipolar(0x400000)), InRange(0x000001, Bipolar(1)), true, 25.5L,
             RowStatus::Ok),
-        "2026-12-17T09:26:53.512Z,0.500,1.250000075,0x400000,0.000000298,0x000001,25.5,ok,\n"},
+        "2026-12-17T09:26:53.512Z,0.500,1.250000075,0x400000,0.000000298,0x000001,25.5,0x000000,ok,"
+        "\n"},
     {"negative volts, elapsed rounded to the millisecond",
         Row(1234.5678, InRange(0xC00000, Bipolar(0xC00000)), InRange(0xFFFFFF, Bipolar(0xFFFFFF)),
             true, -0.25L, RowStatus::Ok),
-        "2026-12-17T09:26:53.512Z,1234.568,-1.250000075,0xC00000,-0.000000298,0xFFFFFF,-0.3,ok,"
+        "2026-12-17T09:26:53.512Z,1234.568,-1.250000075,0xC00000,-0.000000298,0xFFFFFF,-0.3,"
+        "0x000000,ok,"
         "\n"},
     {"full scale: codes without volts",
         Row(1, AtFullScale(0x7FFFFF), AtFullScale(0x800000), true, 21.0L, RowStatus::Ok),
-        "2026-12-17T09:26:53.512Z,1.000,,0x7FFFFF,,0x800000,21.0,ok,\n"},
+        "2026-12-17T09:26:53.512Z,1.000,,0x7FFFFF,,0x800000,21.0,0x000000,ok,\n"},
     {"unipolar full scale is the top code only",
         Row(1, AtFullScale(0xFFFFFF), InRange(0, 0), false, 0, RowStatus::Ok, {},
             {ModeBit::Unipolar, 0, 0}),
-        "2026-12-17T09:26:53.512Z,1.000,,0xFFFFFF,0.000000000,0x000000,,ok,\n"},
+        "2026-12-17T09:26:53.512Z,1.000,,0xFFFFFF,0.000000000,0x000000,,0x400000,ok,\n"},
     {"rejected channel: empty cells and the status line",
         Row(2, ChannelValue {}, InRange(0x000001, Bipolar(1)), true, 25.5L, RowStatus::UnitError,
             "Устройство занято (канал 1)"),
-        "2026-12-17T09:26:53.512Z,2.000,,,0.000000298,0x000001,25.5,unit_error,"
+        "2026-12-17T09:26:53.512Z,2.000,,,0.000000298,0x000001,25.5,0x000000,unit_error,"
         "Устройство занято (канал 1)\n"},
     {"thermometer off",
         Row(0, InRange(0x400000, CodeToVolts(0x400000, 128, ModeBit::RangeLow)),
             InRange(0x400000, CodeToVolts(0x400000, 1, ModeBit::RangeLow)), false, 0, RowStatus::Ok,
             {}, {ModeBit::RangeLow, 7, 0}),
-        "2026-12-17T09:26:53.512Z,0.000,0.004882813,0x400000,0.625000037,0x400000,,ok,\n"},
-    {"no link", Row(3, {}, {}, false, 0, RowStatus::NoLink, "Нет связи с устройством"),
-        "2026-12-17T09:26:53.512Z,3.000,,,,,,no_link,Нет связи с устройством\n"},
+        "2026-12-17T09:26:53.512Z,0.000,0.004882813,0x400000,0.625000037,0x400000,,0x040700,ok,\n"},
+    {"no link: the record in force all the same",
+        Row(3, {}, {}, false, 0, RowStatus::NoLink, "Нет связи с устройством",
+            {ModeBit::Rate3_75Hz, 7, 0}),
+        "2026-12-17T09:26:53.512Z,3.000,,,,,,0x020700,no_link,Нет связи с устройством\n"},
     {"a message with a comma and a quote is quoted, the quote doubled",
         Row(4, {}, {}, false, 0, RowStatus::UnitError, "Ошибка, \"x\"\nи строка"),
-        "2026-12-17T09:26:53.512Z,4.000,,,,,,unit_error,\"Ошибка, \"\"x\"\"\nи строка\"\n"},
+        "2026-12-17T09:26:53.512Z,4.000,,,,,,0x000000,unit_error,\"Ошибка, \"\"x\"\"\nи "
+        "строка\"\n"},
 };
 
 void CheckCases()
@@ -116,7 +121,8 @@ TEST(CsvLine, NumbersKeepThePointUnderACommaLocale)
 
 TEST(CsvLine, HeaderAndTimestamps)
 {
-    EXPECT_EQ(CsvHeader, "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,status,message");
+    EXPECT_EQ(
+        CsvHeader, "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,config,status,message");
     EXPECT_EQ(UtcTimestamp(sys_days {1999y / 12 / 31} + 23h + 59min + 59s + 999ms),
         "1999-12-31T23:59:59.999Z");
     // Milliseconds are cut, never rounded into the next second.

@@ -6,7 +6,9 @@
 #include "measurements.h"
 #include "test_veltar_main_fixture.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace veltar::testing {
 
@@ -29,6 +31,8 @@ protected:
     void Detach() { measurements_.reset(); }
 
     // `count` timer ticks, driven directly.
+    // Waits out the settling after a set's first row (3 periods at 15 Hz).
+    static void PassSettling() { std::this_thread::sleep_for(std::chrono::milliseconds(250)); }
     void Ticks(int count)
     {
         for (int i = 0; i < count; ++i)

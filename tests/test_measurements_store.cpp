@@ -94,10 +94,12 @@ TEST(RecentReadings, FiguresCoverTheNewestNInRangeReadingsAndCountFewer)
 {
     RecentReadings readings;
     readings.SetSamples(64);
+    // The first row settles (15 Hz: 200 ms), and is only counted.
     for (int i = 0; i < 10; ++i)
         readings.Add(Row(i, 0x400000 + (i % 2), 0x200000));
-    EXPECT_EQ(readings.Figures(1).count, 10U);
-    EXPECT_EQ(readings.Codes(1).size(), 10U);
+    EXPECT_EQ(readings.Figures(1).count, 9U);
+    EXPECT_EQ(readings.Figures(1).settlingCount, 1U);
+    EXPECT_EQ(readings.Codes(1).size(), 9U);
     for (int i = 10; i < 100; ++i)
         readings.Add(Row(i, 0x400000 + (i % 3), 0x200000));
     EXPECT_EQ(readings.Figures(1).count, 64U);
@@ -106,7 +108,7 @@ TEST(RecentReadings, FiguresCoverTheNewestNInRangeReadingsAndCountFewer)
     EXPECT_EQ(readings.Figures(2).effectiveBits, 24);
     // A larger N shows what was kept beyond the smaller one.
     readings.SetSamples(1024);
-    EXPECT_EQ(readings.Figures(1).count, 100U);
+    EXPECT_EQ(readings.Figures(1).count, 99U);
     // Never more than the bound, whatever arrives.
     for (int i = 100; i < 3000; ++i)
         readings.Add(Row(i));
@@ -116,44 +118,53 @@ TEST(RecentReadings, FiguresCoverTheNewestNInRangeReadingsAndCountFewer)
 TEST(RecentReadings, FullScaleIsCountedApartAndMissingReadingsAreSkipped)
 {
     RecentReadings readings;
-    TickRow full = Row(0);
+    readings.Add(Row(0)); // settling
+    TickRow full = Row(1);
     full.channel1 = {true, true, 0xFFFFFF, NAN};
     readings.Add(full);
-    TickRow lost = Row(1);
+    TickRow lost = Row(2);
     lost.channel1 = {};
     lost.channel2 = {};
     readings.Add(lost);
-    readings.Add(Row(2));
+    readings.Add(Row(3));
     const auto figures = readings.Figures(1);
     EXPECT_EQ(figures.count, 1U);
     EXPECT_EQ(figures.fullScaleCount, 1U);
+    EXPECT_EQ(figures.settlingCount, 1U);
     EXPECT_EQ(readings.Figures(2).count, 2U);
 }
 
-TEST(RecentReadings, AChangeOfScaleRestartsThatChannelOnlyAndAResetRestartsAll)
+TEST(RecentReadings, AChangeOfTheRecordRestartsBothChannelsWhichSettleAgain)
 {
     RecentReadings readings;
-    EXPECT_FALSE(readings.Add(Row(0)));
+    EXPECT_FALSE(readings.Add(Row(0))); // the first row settles
     EXPECT_FALSE(readings.Add(Row(1)));
-    // The output rate and the buffer change no scale.
-    TickRow row = Row(2);
-    row.config.Mode = veltar::ModeBit::Rate7_5Hz | veltar::ModeBit::BufferOn;
-    EXPECT_FALSE(readings.Add(row));
-    EXPECT_EQ(readings.Figures(1).count, 3U);
-    // Gain of channel 2: only channel 2 starts anew.
-    row = Row(3);
-    row.config.Gain2 = 3;
-    EXPECT_TRUE(readings.Add(row));
-    EXPECT_EQ(readings.Figures(1).count, 4U);
-    EXPECT_EQ(readings.Figures(2).count, 1U);
-    // Polarity: both.
-    row = Row(4);
-    row.config.Gain2 = 3;
-    row.config.Mode = veltar::ModeBit::Unipolar;
-    EXPECT_TRUE(readings.Add(row));
     EXPECT_EQ(readings.Figures(1).count, 1U);
-    EXPECT_EQ(readings.Figures(2).count, 1U);
-    readings.Add(Row(5, 1, 1));
+    EXPECT_EQ(readings.Figures(1).settlingCount, 1U);
+    // Any byte of the record, the output rate too, starts both channels
+    // anew; at 7.5 Hz the rows within 400 ms settle.
+    const auto slower = [](double elapsed) {
+        TickRow row = Row(elapsed);
+        row.config.Mode = veltar::ModeBit::Rate7_5Hz;
+        return row;
+    };
+    EXPECT_TRUE(readings.Add(slower(2)));
+    EXPECT_FALSE(readings.Add(slower(3)));
+    for (const int channel : {1, 2}) {
+        EXPECT_EQ(readings.Figures(channel).count, 1U);
+        EXPECT_EQ(readings.Figures(channel).settlingCount, 1U);
+    }
+    // The row after a no_link row settles again: the bring-up wrote the record.
+    TickRow lost = slower(4);
+    lost.channel1 = {};
+    lost.channel2 = {};
+    lost.status = veltar::record::RowStatus::NoLink;
+    EXPECT_FALSE(readings.Add(lost));
+    readings.Add(slower(5));
+    readings.Add(slower(5.3));
+    readings.Add(slower(5.4));
+    EXPECT_EQ(readings.Figures(1).count, 2U);
+    EXPECT_EQ(readings.Figures(1).settlingCount, 3U);
     readings.Reset();
     EXPECT_EQ(readings.Figures(1).count, 0U);
     EXPECT_EQ(readings.Temperature().count, 0U);

@@ -163,10 +163,15 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
         EXPECT_EQ(kept.Rows().Size(), n);
         EXPECT_EQ(window->RowsLabel->text(), QStringLiteral("Строк в памяти: %1").arg(n));
     }
+    // Within three conversion periods (200 ms at 15 Hz) of the first row the
+    // converter is settling: the rows are kept, their readings left out.
+    EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("0 из 256"));
+    PassSettling();
+    Ticks(3);
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
     EXPECT_EQ(window->Histogram1->Codes().size(), 3U);
     EXPECT_TRUE(window->Chart->accessibleDescription().contains(QStringLiteral("0x123456")));
-    EXPECT_TRUE(window->Figures->TemperatureText().contains(QStringLiteral("N = 3")));
+    EXPECT_TRUE(window->Figures->TemperatureText().contains(QStringLiteral("N = 6")));
     EXPECT_TRUE(window->Chart->View().title.startsWith(QStringLiteral("VELTAR-2T V1.0")));
 
     // Asked again: the same window, to the front.
@@ -184,7 +189,7 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
     // A lost reply: a no_link row, a break in the chart, the figures go on.
     library.responder = nullptr;
     Ticks(1);
-    EXPECT_EQ(kept.Rows().Size(), 4U);
+    EXPECT_EQ(kept.Rows().Size(), 7U);
     EXPECT_EQ(kept.Rows().Newest().status, veltar::record::RowStatus::NoLink);
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
 }
@@ -195,16 +200,23 @@ TEST_F(HistoryWindowTicks, AConfigurationChangeFromTheMainWindowStartsTheFigures
     kept.ShowHistory();
     veltar::HistoryWindow &window = *kept.Window();
     Ticks(4);
+    PassSettling();
+    Ticks(3);
     EXPECT_EQ(window.Figures->Cell(0, 1), QStringLiteral("3 из 256"));
     EXPECT_TRUE(window.SetNote->text().isEmpty());
 
+    // A new record starts both channels' sets, which settle first.
     Form().show();
     ChooseItem(Form().cbChanal1, 3); // gain 8 on channel 1
     Ticks(1);
     EXPECT_EQ(kept.Rows().Newest().config.Gain1 & 0x07, 3);
-    EXPECT_EQ(window.Figures->Cell(0, 1), QStringLiteral("1 из 256"));
-    EXPECT_EQ(window.Figures->Cell(0, 2), QStringLiteral("4 из 256"));
+    EXPECT_EQ(window.Figures->Cell(0, 1), QStringLiteral("0 из 256"));
+    EXPECT_EQ(window.Figures->Cell(0, 2), QStringLiteral("0 из 256"));
     EXPECT_TRUE(window.SetNote->text().contains(QStringLiteral("Конфигурация изменилась")));
+    PassSettling();
+    Ticks(1);
+    EXPECT_EQ(window.Figures->Cell(0, 1), QStringLiteral("1 из 256"));
+    EXPECT_EQ(window.Figures->Cell(0, 2), QStringLiteral("1 из 256"));
 
     // "Сбросить" starts every set anew, by the operator's hand.
     QTest::mouseClick(window.ResetButton, Qt::LeftButton);

@@ -2,6 +2,7 @@
 // two-pass computation over the same readings.
 #include "device_config.h"
 #include "noise_figures.h"
+#include "noise_spectra.h"
 #include "run_figures.h"
 #include "temperature_figures.h"
 
@@ -197,38 +198,98 @@ TickRow ChannelRow(double elapsed, DeviceConfig config, std::int32_t ch1, std::i
     return row;
 }
 
-TEST(RunFigures, AChangeOfGainRangeOrPolaritySplitsTheSetsButNotOfRate)
+TEST(RunFigures, EveryChangeOfTheRecordStartsNewSetsAfterTheirSettling)
 {
+    // 15 Hz: 3 T is 200 ms, so at 0.1 s a row the first two rows of each set
+    // settle; at 3.75 Hz (800 ms) the first eight.
     RunFigures run;
     const DeviceConfig plain {};
     const DeviceConfig gain2 {0, 1, 0}; // channel 1 at gain 2, channel 2 unchanged
-    const DeviceConfig slow {ModeBit::Rate3_75Hz, 0, 0}; // the rate splits nothing
-    for (int i = 0; i < 4; ++i)
-        run.Add(ChannelRow(i, plain, 100 + i % 2, 200));
-    for (int i = 4; i < 7; ++i)
-        run.Add(ChannelRow(i, gain2, 300, 201));
-    run.Add(ChannelRow(7, slow, 101, 0x7FFFFF));
-    TickRow lost = ChannelRow(8, plain, 0, 0);
+    const DeviceConfig slow {ModeBit::Rate3_75Hz, 0, 0};
+    double t = 0;
+    for (int i = 0; i < 6; ++i, t += 0.1)
+        run.Add(ChannelRow(t, plain, 100 + i % 2, 200));
+    for (int i = 0; i < 5; ++i, t += 0.1)
+        run.Add(ChannelRow(t, gain2, 300, 201));
+    for (int i = 0; i < 10; ++i, t += 0.1)
+        run.Add(ChannelRow(t, slow, 101, i == 9 ? 0x7FFFFF : 202));
+    for (int i = 0; i < 3; ++i, t += 0.1)
+        run.Add(ChannelRow(t, plain, 102, 203)); // back to the first record: a new set
+    TickRow lost = ChannelRow(t, plain, 0, 0);
     lost.channel1.present = false;
     lost.channel2.present = false;
     lost.status = RowStatus::NoLink;
     run.Add(lost);
 
     const std::vector<ChannelSetFigures> sets = run.ChannelSets();
-    ASSERT_EQ(sets.size(), 3U);
-    EXPECT_EQ(sets[0].key, (ChannelSetKey {1, 0, 0}));
-    EXPECT_EQ(sets[0].figures.count, 5U); // four, then one more at the slower rate
-    EXPECT_EQ(sets[1].key, (ChannelSetKey {2, 0, 0}));
-    EXPECT_EQ(sets[1].figures.count, 7U);
-    EXPECT_EQ(sets[1].figures.fullScaleCount, 1U);
-    EXPECT_EQ(sets[1].figures.peakToPeakCodes, 1);
-    EXPECT_EQ(sets[2].key, (ChannelSetKey {1, 1, 0}));
-    EXPECT_EQ(sets[2].figures.count, 3U);
-    EXPECT_EQ(run.Rows(), 9);
+    ASSERT_EQ(sets.size(), 8U);
+    struct Expected
+    {
+        ChannelSetKey key;
+        std::uint8_t mode;
+        std::size_t count;
+        std::size_t settling;
+        std::size_t fullScale;
+    };
+    const Expected expected[] = {
+        {{1, 0, 0}, 0, 4, 2, 0},
+        {{2, 0, 0}, 0, 4, 2, 0},
+        {{1, 1, 0}, 0, 3, 2, 0},
+        {{2, 0, 0}, 0, 3, 2, 0},
+        {{1, 0, 0}, ModeBit::Rate3_75Hz, 2, 8, 0},
+        {{2, 0, 0}, ModeBit::Rate3_75Hz, 1, 8, 1},
+        {{1, 0, 0}, 0, 1, 2, 0},
+        {{2, 0, 0}, 0, 1, 2, 0},
+    };
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sets[i].key, expected[i].key);
+        EXPECT_EQ(sets[i].config.Mode, expected[i].mode);
+        EXPECT_EQ(sets[i].figures.count, expected[i].count);
+        EXPECT_EQ(sets[i].figures.settlingCount, expected[i].settling);
+        EXPECT_EQ(sets[i].figures.fullScaleCount, expected[i].fullScale);
+    }
+    // The settling rows' codes are in no figure: the first set is 100, 101, ...
+    // from its third row, so its mean is 100.5 codes.
+    EXPECT_NEAR(sets[0].figures.meanVolts, 100.5 * BipolarStep, 1e-15);
+    EXPECT_EQ(run.Rows(), 25);
 
     EXPECT_EQ(KeyOf({ModeBit::Unipolar | ModeBit::BufferOn | ModeBit::ModClock256, 9, 3}, 2),
         (ChannelSetKey {2, 3, ModeBit::Unipolar}));
     EXPECT_EQ(KeyOf({ModeBit::RangeLow, 9, 3}, 1), (ChannelSetKey {1, 9, ModeBit::RangeLow}));
+}
+
+TEST(RunFigures, TheSpectraUseTheLongestRunOfOkRows)
+{
+    // 0.5 s a row at 7.5 Hz: only the first row settles (3 T = 400 ms). A
+    // rejected reading and a unit_error row each end a run; the reading of
+    // the unit_error row still counts in the figures.
+    const DeviceConfig config {ModeBit::Rate7_5Hz, 0, 0};
+    RunFigures run;
+    const int codes[] = {9, 1, 2, 3, -1, 4, 5, 6, 7, 8, -2, 10, 11};
+    for (int i = 0; i < 13; ++i) {
+        TickRow row = ChannelRow(0.5 * i, config, codes[i], 0);
+        if (codes[i] == -1)
+            row.channel1.present = false; // rejected
+        if (codes[i] == -2)
+            row.status = RowStatus::UnitError; // the thermometer failed
+        run.Add(row);
+    }
+    const std::vector<ChannelSetFigures> sets = run.ChannelSets();
+    ASSERT_EQ(sets.size(), 2U);
+    const NoiseFigures &f = sets[0].figures;
+    EXPECT_EQ(f.count, 11U); // all but the settling and the rejected reading
+    EXPECT_EQ(f.settlingCount, 1U);
+    // Runs: 1 2 3 | 4 5 6 7 8 | 10 11; the longest is a ramp of one code a
+    // reading, whose Allan deviation is m / √2.
+    const NoiseSpectra &spectra = sets[0].spectra;
+    EXPECT_EQ(spectra.runLength, 5U);
+    EXPECT_DOUBLE_EQ(spectra.tau0, 0.5);
+    ASSERT_EQ(spectra.allan.size(), 2U);
+    EXPECT_NEAR(spectra.allan[0].deviationCodes, 1 / std::sqrt(2.0), 1e-12);
+    EXPECT_NEAR(spectra.allan[1].deviationCodes, 2 / std::sqrt(2.0), 1e-12);
+    EXPECT_DOUBLE_EQ(spectra.allan[1].tauSeconds, 1.0);
+    EXPECT_TRUE(spectra.density.empty()); // too short for a spectrum
 }
 
 TEST(TemperatureFigures, CountMinimumMeanMaximum)

@@ -154,6 +154,22 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
             "--output run.json: the sidecar takes the .json name beside the rows; name the file "
             ".csv"},
         {{"--port", "COM1", "--quiet=yes"}, "--quiet takes no value"},
+        {{"--port", "COM1", "--sweep", "--sweep-rates", "7.5,10"},
+            "--sweep-rates 7.5,10: give a list of 3.75, 7.5 and 15 (Hz), e.g. 7.5,15"},
+        {{"--port", "COM1", "--sweep", "--sweep-rates", "15,"},
+            "--sweep-rates 15,: give a list of 3.75, 7.5 and 15 (Hz), e.g. 7.5,15"},
+        {{"--port", "COM1", "--sweep", "--sweep-gains", "1,3"},
+            "--sweep-gains 1,3: give a list of 1, 2, 4, 8, 16, 32, 64 and 128, e.g. 1,8,128"},
+        {{"--port", "COM1", "--sweep", "--sweep-input", "open"},
+            "--sweep-input open: allowed are zero and external"},
+        {{"--port", "COM1", "--raw", "raw.csv"},
+            "--raw and the --sweep-... options apply to --sweep only"},
+        {{"--port", "COM1", "--sweep", "--output", "t.csv", "--append"},
+            "--append does not apply to --sweep: its table is written whole (--force replaces it)"},
+        {{"--port", "COM1", "--sweep", "--duration", "10s"},
+            "--duration does not apply to --sweep: it takes --samples readings a step"},
+        {{"--port", "COM1", "--sweep", "--output", "t.csv", "--raw", "t.csv"},
+            "--raw t.csv: the same file as --output"},
         {{"--port", "COM1", "--mqtt", "tcp://broker/lab"},
             "--mqtt tcp://broker/lab: the scheme must be mqtt:// or mqtts:// "
             "(mqtt://HOST[:PORT]/PREFIX or mqtts://HOST[:PORT]/PREFIX is allowed)"},
@@ -197,6 +213,29 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
     }
 }
 
+TEST(RecorderOptions, TheSweepTakesItsListsAndSamplesPerStep)
+{
+    const Result<RecorderOptions> result = ParseRecorderOptions({"--port", "COM1", "--sweep",
+        "--sweep-rates", "15,3.75", "--sweep-gains=128,1", "--sweep-input", "external", "--samples",
+        "64", "--raw", "raw.csv", "--polarity", "unipolar"});
+    ASSERT_TRUE(result) << result.Message();
+    const SweepOptions &sweep = result->sweep;
+    EXPECT_TRUE(sweep.sweep);
+    EXPECT_EQ(sweep.rates, (std::vector<double> {15, 3.75}));
+    EXPECT_EQ(sweep.gains, (std::vector<int> {128, 1}));
+    EXPECT_EQ(sweep.input, SweepInput::External);
+    EXPECT_EQ(sweep.samples, 64U);
+    EXPECT_EQ(sweep.raw, std::optional<std::string>("raw.csv"));
+    EXPECT_EQ(result->config.Mode, ModeBit::Unipolar);
+    // Defaults: every rate and gain at the internal zero, 256 readings a step.
+    const Result<RecorderOptions> plain = ParseRecorderOptions({"--port", "COM1", "--sweep"});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->sweep.rates.size(), 3U);
+    EXPECT_EQ(plain->sweep.gains.size(), 8U);
+    EXPECT_EQ(plain->sweep.input, SweepInput::Zero);
+    EXPECT_EQ(plain->sweep.samples, 256U);
+}
+
 TEST(RecorderOptions, PublishingAndRotation)
 {
     const Result<RecorderOptions> result = ParseRecorderOptions(
@@ -232,7 +271,8 @@ TEST(RecorderOptions, HelpListsEveryOption)
              "--gain2", "--test1", "--test2", "--polarity", "--range", "--buffer", "--fmod",
              "--thermometer", "--plot", "--stats", "--quiet", "--help", "--rotate", "--keep",
              "--mqtt", "--mqtt-keepalive", "--mqtt-user", "--mqtt-password-file", "--mqtt-cafile",
-             "--mqtt-cert", "--mqtt-key", "--mqtt-client-id", "--mqtt-queue"}) {
+             "--mqtt-cert", "--mqtt-key", "--mqtt-client-id", "--mqtt-queue", "--sweep",
+             "--sweep-rates", "--sweep-gains", "--sweep-input", "--raw"}) {
         SCOPED_TRACE(option);
         EXPECT_NE(usage.find(option), std::string::npos);
     }

@@ -38,7 +38,14 @@ SidecarInfo Finished()
     figures.meanVolts = 1.5;
     figures.sigmaCodes = 2;
     figures.driftMicrovoltsPerMinute = std::nan("");
-    info.channelFigures = std::vector<ChannelSetFigures> {{{2, 0x0B, ModeBit::RangeLow}, figures}};
+    figures.settlingCount = 3;
+    NoiseSpectra spectra;
+    spectra.runLength = 4;
+    spectra.tau0 = 0.5;
+    spectra.allan = {{1, 0.5, 3, 2}};
+    spectra.density = {{0.25, 4}};
+    info.channelFigures = std::vector<ChannelSetFigures> {
+        {{2, 0x0B, ModeBit::RangeLow}, info.config, figures, spectra}};
     info.temperatureFigures = TemperatureFigures {20, 21.5, 22.25, 23};
     return info;
 }
@@ -87,6 +94,7 @@ TEST(Sidecar, AFinishedRunReadsInFull)
         "range_V": 1.25,
         "n": 19,
         "full_scale_excluded": 1,
+        "settling_excluded": 3,
         "lsb_V": 0.25,
         "mean_V": 1.5,
         "min_V": 0,
@@ -99,7 +107,26 @@ TEST(Sidecar, AFinishedRunReadsInFull)
         "noise_free_resolution_bits": 0,
         "drift_uV_per_min": null,
         "rms_noise_detrended_uV": 0,
-        "rms_noise_detrended_codes": 0
+        "rms_noise_detrended_codes": 0,
+        "config": "0x150B07",
+        "output_rate_Hz": 7.5,
+        "run_length": 4,
+        "tau0_s": 0.5,
+        "allan_deviation": [
+          {
+            "tau_s": 0.5,
+            "terms": 3,
+            "adev_uV": 5e+05,
+            "adev_codes": 2
+          }
+        ],
+        "noise_density": [
+          {
+            "frequency_Hz": 0.25,
+            "nsd_nV_per_rtHz": 1e+09,
+            "nsd_codes_per_rtHz": 4
+          }
+        ]
       }
     ],
     "temperature": {

@@ -27,12 +27,15 @@ class FiguresOfRows final : public TickObserver
 public:
     void TickDone(const TickOutcome &tick) override
     {
-        if (const std::optional<record::TickRow> row = builder.Build(tick)) {
+        if (std::optional<record::TickRow> row = builder.Build(tick)) {
+            // The rows' times on the simulator's clock, which the test steps.
+            row->elapsed = clock->load();
             figures.Add(*row);
             if (row->status == record::RowStatus::Ok)
                 ++okRows;
         }
     }
+    const std::atomic<double> *clock = nullptr;
     record::RowBuilder builder;
     record::RunFigures figures;
     int okRows = 0;
@@ -48,6 +51,7 @@ protected:
         std::atomic<double> seconds {0.0};
         simulator().SetTimeSource([&seconds] { return seconds.load(); });
         FiguresOfRows rows;
+        rows.clock = &seconds;
         cycle.SetObserver(&rows);
         const double period = ConversionPeriodSeconds(config.Mode);
         cycle.LinkReady = false;
@@ -100,7 +104,9 @@ TEST_F(SimulatedNoiseFigures, FiguresFindTheNoiseTheSimulatorAdds)
                 ? *c.noise1
                 : TypicalNoiseMicrovolts(config.Mode, gainByte);
             const record::NoiseFigures &figures = set.figures;
-            EXPECT_EQ(figures.count, static_cast<std::size_t>(ticks));
+            // Polled a period apart, the first three rows settle.
+            EXPECT_EQ(figures.settlingCount, 3U);
+            EXPECT_EQ(figures.count, static_cast<std::size_t>(ticks) - 3);
             EXPECT_NEAR(figures.sigmaMicrovolts, expected, 0.05 * expected);
             EXPECT_NEAR(figures.meanVolts, channel == 1 ? 0.1 : -0.012,
                 4.0 * expected * 1e-6 / std::sqrt(ticks));

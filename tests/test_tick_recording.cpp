@@ -89,6 +89,7 @@ protected:
 
 TEST_F(TickRecordingTest, ABringUpTellsTheIdentityAndMakesARowOnlyWithoutOne)
 {
+    config = {ModeBit::Rate3_75Hz, 7, 0};
     const TickOutcome silent = Tick({Silence()});
     EXPECT_EQ(silent.kind, TickOutcome::Kind::BringUp);
     EXPECT_FALSE(silent.identityReceived);
@@ -98,6 +99,8 @@ TEST_F(TickRecordingTest, ABringUpTellsTheIdentityAndMakesARowOnlyWithoutOne)
     EXPECT_EQ(row->status, RowStatus::NoLink);
     EXPECT_EQ(row->message, NoLinkText);
     EXPECT_EQ(row->elapsed, 0);
+    // Before any write the row carries the record the bring-up writes.
+    EXPECT_EQ(record::ConfigText(row->config), "0x020700");
 
     const TickOutcome wrong = Tick({IdentityReply("VELTAR-2T V2.0"), ConfigReply()});
     EXPECT_TRUE(wrong.identityReceived);
@@ -142,7 +145,8 @@ TEST_F(TickRecordingTest, APollTickTellsEachReadingAsTheWindowShowsIt)
     EXPECT_EQ(row->status, RowStatus::Ok);
     EXPECT_TRUE(row->message.empty());
     // The file has the window's digits with a point, whatever the window's separator.
-    EXPECT_EQ(record::CsvLine(*row).substr(25), "0.000,1.250000075,0x400000,,0x7FFFFF,25.5,ok,\n");
+    EXPECT_EQ(record::CsvLine(*row).substr(25),
+        "0.000,1.250000075,0x400000,,0x7FFFFF,25.5,0x000007,ok,\n");
 }
 
 TEST_F(TickRecordingTest, RejectedAndLostReadingsGiveTheirStatusAndTheStatusLine)

@@ -118,7 +118,8 @@ protected:
     TemporaryFolder folder;
 };
 
-const std::string Header = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,status,message";
+const std::string Header
+    = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,config,status,message";
 
 TEST_F(VeltarLog, ACleanRunLeavesRowsAndASidecar)
 {
@@ -135,7 +136,7 @@ TEST_F(VeltarLog, ACleanRunLeavesRowsAndASidecar)
     for (std::size_t i = 1; i < lines.size(); ++i) {
         SCOPED_TRACE(lines[i]);
         const auto fields = Fields(lines[i]);
-        ASSERT_EQ(fields.size(), 9U);
+        ASSERT_EQ(fields.size(), 10U);
         EXPECT_EQ(fields[0].size(), 24U);
         const double elapsed = std::stod(fields[1]);
         EXPECT_EQ(elapsed > previous, true);
@@ -147,8 +148,9 @@ TEST_F(VeltarLog, ACleanRunLeavesRowsAndASidecar)
         EXPECT_EQ(fields[3].substr(0, 2), "0x");
         EXPECT_NEAR(std::stod(fields[4]), -0.5, 1e-3);
         EXPECT_EQ(fields[6], "21.5");
-        EXPECT_EQ(fields[7], "ok");
-        EXPECT_EQ(fields[8], "");
+        EXPECT_EQ(fields[7], "0x000000");
+        EXPECT_EQ(fields[8], "ok");
+        EXPECT_EQ(fields[9], "");
     }
     const std::string json = Json();
     for (const char *part : {"\"program\": \"veltar-log\"", "\"port\": \"COM203\"",
@@ -176,13 +178,14 @@ TEST_F(VeltarLog, ASilentUnitGivesNoLinkRowsUntilItAnswers)
     std::size_t ok = 0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const auto fields = Fields(lines[i]);
-        if (fields[7] == "no_link") {
+        EXPECT_EQ(fields[7], "0x000000") << "the record in force, no_link rows too";
+        if (fields[8] == "no_link") {
             EXPECT_EQ(ok, 0U) << "no_link after the unit came back: " << lines[i];
-            EXPECT_EQ(fields[8], "Нет связи с устройством");
+            EXPECT_EQ(fields[9], "Нет связи с устройством");
             EXPECT_EQ(fields[2] + fields[3] + fields[4] + fields[5] + fields[6], "");
             ++noLink;
         } else {
-            EXPECT_EQ(fields[7], "ok") << lines[i];
+            EXPECT_EQ(fields[8], "ok") << lines[i];
             ++ok;
         }
     }
@@ -205,8 +208,8 @@ TEST_F(VeltarLog, AStatusFaultIsAUnitErrorWithTheStatusLineText)
         const auto fields = Fields(lines[i]);
         EXPECT_EQ(fields[2] + fields[3], "") << lines[i];
         EXPECT_NE(fields[5], "");
-        EXPECT_EQ(fields[7], "unit_error");
-        EXPECT_EQ(fields[8], "Устройство занято (канал 1)");
+        EXPECT_EQ(fields[8], "unit_error");
+        EXPECT_EQ(fields[9], "Устройство занято (канал 1)");
     }
 }
 
@@ -224,7 +227,7 @@ TEST_F(VeltarLog, AnInterruptEndsWithWholeLinesAndAWholeSidecar)
     const auto lines = Lines(csv);
     ASSERT_GE(lines.size(), 7U);
     for (std::size_t i = 1; i < lines.size(); ++i)
-        EXPECT_EQ(Fields(lines[i]).size(), 9U) << lines[i];
+        EXPECT_EQ(Fields(lines[i]).size(), 10U) << lines[i];
     const std::string json = Json();
     EXPECT_NE(json.find("\"rows\": " + std::to_string(lines.size() - 1) + ","), std::string::npos)
         << json;
@@ -235,7 +238,7 @@ TEST_F(VeltarLog, AnInterruptEndsWithWholeLinesAndAWholeSidecar)
 
 TEST_F(VeltarLog, AnExistingFileIsRefusedAppendedOrReplaced)
 {
-    const std::string old = Header + "\n2026-01-01T00:00:00.000Z,0.000,,,,,,no_link,x\n";
+    const std::string old = Header + "\n2026-01-01T00:00:00.000Z,0.000,,,,,,0x020000,no_link,x\n";
     TemporaryFolder::WriteBytes(folder / "run.csv", old);
     Finished run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "40ms"}));
     EXPECT_EQ(run.status, 1);
@@ -251,7 +254,7 @@ TEST_F(VeltarLog, AnExistingFileIsRefusedAppendedOrReplaced)
     auto lines = Lines(Csv());
     ASSERT_EQ(lines.size(), 4U);
     EXPECT_EQ(Csv().substr(0, old.size()), old);
-    EXPECT_EQ(Fields(lines[3])[7], "ok");
+    EXPECT_EQ(Fields(lines[3])[8], "ok");
 
     run = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "40ms", "--force"}));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -293,6 +296,53 @@ TEST_F(VeltarLog, WithoutOutputRowsGoToStandardOutputAndFiguresToStandardError)
     EXPECT_EQ(folder.Names(), (std::set<std::string> {"stdout.txt", "stderr.txt"}));
 }
 
+// After the configuration write the first rows still carry the old record's
+// conversion: at 3.75 Hz the rows within 800 ms of the first are settling,
+// counted apart, and the figures take only the others.
+TEST_F(VeltarLog, SettlingRowsAfterTheWriteStayOutOfTheFigures)
+{
+    const Finished run = Run(With({"--output", "run.csv", "--gain1", "128", "--rate", "3.75",
+        "--interval", "100ms", "--samples", "12", "--stats"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto lines = Lines(Csv());
+    ASSERT_EQ(lines.size(), 13U);
+    // From the file's own columns: rows before 0.800 s settle.
+    std::size_t settling = 0;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const auto fields = Fields(lines[i]);
+        EXPECT_EQ(fields[7], "0x020700");
+        ASSERT_EQ(fields[8], "ok") << lines[i];
+        settling += std::stod(fields[1]) < 0.8 ? 1 : 0;
+    }
+    EXPECT_GE(settling, 7U);
+    const std::string json = Json();
+    const std::string counts = "\"n\": " + std::to_string(12 - settling)
+        + ",\n        \"full_scale_excluded\": 0,\n        \"settling_excluded\": "
+        + std::to_string(settling) + ",";
+    EXPECT_NE(json.find("\"channel\": 1,\n        \"gain\": 128,"), std::string::npos) << json;
+    EXPECT_NE(json.find(counts), std::string::npos) << counts << json;
+    EXPECT_NE(run.out.find("при установлении"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("девиация Аллана"), std::string::npos) << run.out;
+}
+
+TEST_F(VeltarLog, ASweepPrintsTheDataSheetTableAndWritesItsFiles)
+{
+    const Finished run = Run(With({"--sweep", "--sweep-rates", "15", "--sweep-gains", "1,2",
+        "--samples", "20", "--output", "noise.csv", "--plot", "noise.svg", "--raw", "raw.csv"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("RMS µV (peak-to-peak µV)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("gain 2"), std::string::npos) << run.out;
+    const auto table = Lines(TemporaryFolder::ReadBytes(folder / "noise.csv"));
+    ASSERT_EQ(table.size(), 5U);
+    EXPECT_EQ(table[0].substr(0, 24), "rate_Hz,gain,channel,inp");
+    EXPECT_EQ(Fields(table[4]).size(), 14U);
+    EXPECT_EQ(Fields(table[4])[4], "20");
+    EXPECT_NE(TemporaryFolder::ReadBytes(folder / "noise.json").find("\"stop_reason\": \"sweep\""),
+        std::string::npos);
+    EXPECT_NE(TemporaryFolder::ReadBytes(folder / "noise.svg").find("</svg>"), std::string::npos);
+    EXPECT_EQ(Lines(TemporaryFolder::ReadBytes(folder / "raw.csv")).size(), 1U + 2 * 23U);
+}
+
 TEST_F(VeltarLog, PlotWritesAnSvgAndAPngOfTheRun)
 {
     Finished run = Run(With({"--output", "run.csv", "--samples", "4", "--interval", "40ms",
@@ -332,7 +382,7 @@ TEST_F(VeltarLog, NoPortOrNoUnitIsStatusOneAndABadOptionTwo)
     EXPECT_NE(run.err.find("no unit answered on COM203 within 300ms"), std::string::npos)
         << run.err;
     EXPECT_NE(Json().find("\"stop_reason\": \"no_unit\""), std::string::npos);
-    EXPECT_EQ(Fields(Lines(Csv()).at(1))[7], "no_link");
+    EXPECT_EQ(Fields(Lines(Csv()).at(1))[8], "no_link");
 
     run = Run(With({"--gain1", "3"}));
     EXPECT_EQ(run.status, 2);

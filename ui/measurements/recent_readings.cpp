@@ -18,9 +18,19 @@ template <typename T> void KeepNewest(std::deque<T> &values, std::size_t bound)
 
 bool RecentReadings::Add(const record::TickRow &row)
 {
+    const record::RowPlace place
+        = settlingRule_.Place(row.config, row.elapsed, row.status == record::RowStatus::NoLink);
     bool restarted = false;
+    if (place.newSet) {
+        for (int channel = 1; channel <= 2; ++channel) {
+            ChannelSet &set = channels_[channel - 1];
+            restarted = restarted || set.key.has_value();
+            set = ChannelSet {};
+            set.key = record::KeyOf(row.config, channel);
+        }
+    }
     for (int channel = 1; channel <= 2; ++channel)
-        restarted = AddChannel(channels_[channel - 1], row, channel) || restarted;
+        AddChannel(channels_[channel - 1], row, channel, place.settling);
     if (row.hasTemperature) {
         temperatures_.push_back(row.temperature);
         KeepNewest(temperatures_, MaxSamples);
@@ -28,18 +38,14 @@ bool RecentReadings::Add(const record::TickRow &row)
     return restarted;
 }
 
-bool RecentReadings::AddChannel(ChannelSet &set, const record::TickRow &row, int channel)
+void RecentReadings::AddChannel(
+    ChannelSet &set, const record::TickRow &row, int channel, bool settling)
 {
     const record::ChannelValue &value = record::RowChannel(row, channel);
-    if (!value.present)
-        return false;
-    const record::ChannelSetKey key = record::KeyOf(row.config, channel);
-    bool restarted = false;
-    if (set.key != key) {
-        restarted = set.key.has_value();
-        set.key = key;
-        set.samples.clear();
-        set.fullScale.clear();
+    if (!value.present || settling) {
+        set.settling += value.present ? 1 : 0;
+        set.runs.Break();
+        return;
     }
     // Full-scale readings are counted over the same newest accepted readings
     // the set covers, but give no sample.
@@ -49,7 +55,10 @@ bool RecentReadings::AddChannel(ChannelSet &set, const record::TickRow &row, int
         set.samples.push_back({row.elapsed, value.code});
         KeepNewest(set.samples, MaxSamples);
     }
-    return restarted;
+    if (value.fullScale || row.status != record::RowStatus::Ok)
+        set.runs.Break();
+    else
+        set.runs.Add(row.elapsed, record::SignedCode(value.code, set.key->scaleMode));
 }
 
 void RecentReadings::Reset()
@@ -57,6 +66,8 @@ void RecentReadings::Reset()
     for (ChannelSet &set : channels_) {
         set.samples.clear();
         set.fullScale.clear();
+        set.settling = 0;
+        set.runs = record::LongestRun {};
     }
     temperatures_.clear();
 }
@@ -76,6 +87,7 @@ record::NoiseFigures RecentReadings::Figures(int channel) const
     const std::size_t accepted = std::min(samples_, set.fullScale.size());
     figures.fullScaleCount = static_cast<std::size_t>(
         std::count(set.fullScale.end() - accepted, set.fullScale.end(), true));
+    figures.settlingCount = set.settling;
     return figures;
 }
 
@@ -93,6 +105,11 @@ std::vector<std::int32_t> RecentReadings::Codes(int channel) const
 std::optional<record::ChannelSetKey> RecentReadings::Key(int channel) const
 {
     return channels_[channel - 1].key;
+}
+
+record::NoiseSpectra RecentReadings::Spectra(int channel) const
+{
+    return record::SpectraOf(channels_[channel - 1].runs.Longest());
 }
 
 record::TemperatureFigures RecentReadings::Temperature() const

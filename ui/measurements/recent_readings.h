@@ -1,7 +1,10 @@
 #pragma once
 
 #include "noise_figures.h"
+#include "noise_run.h"
+#include "noise_spectra.h"
 #include "run_figures.h"
+#include "settling_rule.h"
 #include "temperature_figures.h"
 #include "tick_row.h"
 
@@ -15,18 +18,21 @@
 namespace veltar {
 
 // The last readings behind the history window's noise figures and
-// histograms: per channel the newest in-range readings under the channel's
-// current configuration, and the newest temperatures. A reading under
-// another configuration (gain, range, polarity) starts the channel's set
-// anew. At most MaxSamples readings are kept per set, whatever N is shown.
+// histograms: per channel the newest in-range readings of the current set,
+// and the newest temperatures. Sets and settling follow record's
+// SettlingRule, as in a recording: a change of the configuration record
+// starts both channels' sets anew, and the readings of settling rows are
+// only counted. At most MaxSamples readings are kept per set, whatever N is
+// shown; the set's longest run is kept whole for its Allan deviation and
+// spectrum.
 class RecentReadings
 {
 public:
     static constexpr std::size_t MaxSamples = 1024;
     static constexpr std::size_t DefaultSamples = 256;
 
-    // Takes a row's accepted readings. True when a channel's set was started
-    // anew because the configuration it was read under changed.
+    // Takes a row's accepted readings. True when the sets were started anew
+    // because the configuration changed after a set had readings.
     bool Add(const record::TickRow &row);
     // Starts every set anew.
     void Reset();
@@ -41,6 +47,8 @@ public:
     std::vector<std::int32_t> Codes(int channel) const;
     // The configuration of the channel's current set; none before a reading.
     std::optional<record::ChannelSetKey> Key(int channel) const;
+    // The Allan deviation and noise density over the current set's longest run.
+    record::NoiseSpectra Spectra(int channel) const;
     record::TemperatureFigures Temperature() const;
 
 private:
@@ -49,10 +57,13 @@ private:
         std::optional<record::ChannelSetKey> key;
         std::deque<record::NoiseSample> samples;
         std::deque<bool> fullScale; // per accepted reading: at full scale
+        std::size_t settling = 0; // readings left out as settling
+        record::LongestRun runs;
     };
-    bool AddChannel(ChannelSet &set, const record::TickRow &row, int channel);
+    void AddChannel(ChannelSet &set, const record::TickRow &row, int channel, bool settling);
 
     std::array<ChannelSet, 2> channels_;
+    record::SettlingRule settlingRule_;
     std::deque<long double> temperatures_;
     std::size_t samples_ = DefaultSamples;
 };

@@ -1,0 +1,249 @@
+#include "log_log_chart.h"
+
+#include "chart_style.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace veltar::plot {
+
+namespace {
+
+bool Usable(const QPointF &p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && p.x() > 0 && p.y() > 0;
+}
+
+// Where a value falls on an axis of whole decades, 0 at `from`, 1 at `to`.
+double Fraction(double value, const DecadeSpan &span)
+{
+    return (std::log10(value) - span.from) / (span.to - span.from);
+}
+
+struct Axes
+{
+    DecadeSpan x;
+    DecadeSpan y;
+    QRectF plot;
+
+    QPointF Map(const QPointF &p) const
+    {
+        return {plot.left() + Fraction(p.x(), x) * plot.width(),
+            plot.bottom() - Fraction(p.y(), y) * plot.height()};
+    }
+};
+
+void PaintGrid(QPainter &painter, const Axes &axes, const QFontMetricsF &metrics)
+{
+    for (const bool vertical : {true, false}) {
+        const DecadeSpan &span = vertical ? axes.x : axes.y;
+        for (int e = span.from; e <= span.to; ++e) {
+            for (int m = 1; m <= (e < span.to ? 9 : 1); ++m) {
+                const double value = m * std::pow(10.0, e);
+                const double f = Fraction(value, span);
+                painter.setPen(
+                    m == 1 ? QPen(style::Grid().darker(115), 0.8) : QPen(style::Grid(), 0.5));
+                if (vertical) {
+                    const double px = axes.plot.left() + f * axes.plot.width();
+                    painter.drawLine(QPointF(px, axes.plot.top()), QPointF(px, axes.plot.bottom()));
+                } else {
+                    const double py = axes.plot.bottom() - f * axes.plot.height();
+                    painter.drawLine(QPointF(axes.plot.left(), py), QPointF(axes.plot.right(), py));
+                }
+                if (m != 1)
+                    continue;
+                painter.setPen(style::Text());
+                const QString label = DecadeLabel(e);
+                if (vertical) {
+                    const double px = axes.plot.left() + f * axes.plot.width();
+                    painter.drawText(QRectF(px - 40, axes.plot.bottom() + 2, 80, metrics.height()),
+                        Qt::AlignHCenter | Qt::AlignTop, label);
+                } else {
+                    const double py = axes.plot.bottom() - f * axes.plot.height();
+                    painter.drawText(QRectF(axes.plot.left() - 86, py - metrics.height() / 2, 80,
+                                         metrics.height()),
+                        Qt::AlignRight | Qt::AlignVCenter, label);
+                }
+            }
+        }
+    }
+}
+
+void PaintSeries(QPainter &painter, const Axes &axes, const std::vector<LogLogSeries> &series)
+{
+    painter.save();
+    painter.setClipRect(axes.plot.adjusted(-4, -4, 4, 4));
+    for (const LogLogSeries &s : series) {
+        QPainterPath path;
+        bool open = false;
+        for (const QPointF &p : s.points) {
+            if (!Usable(p)) {
+                open = false;
+                continue;
+            }
+            const QPointF at = axes.Map(p);
+            if (open)
+                path.lineTo(at);
+            else
+                path.moveTo(at);
+            open = true;
+        }
+        painter.setPen(QPen(s.color, 1.6));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+        painter.setBrush(s.color);
+        for (const QPointF &p : s.points)
+            if (Usable(p))
+                painter.drawEllipse(axes.Map(p), 2.5, 2.5);
+    }
+    painter.restore();
+}
+
+void PaintLegend(QPainter &painter, const Axes &axes, const std::vector<LogLogSeries> &series,
+    const QFontMetricsF &metrics)
+{
+    double y = axes.plot.top() + 6;
+    for (const LogLogSeries &s : series) {
+        if (s.name.isEmpty())
+            continue;
+        const double width = metrics.horizontalAdvance(s.name);
+        const double x = axes.plot.right() - width - 30;
+        painter.setPen(QPen(s.color, 2));
+        painter.drawLine(
+            QPointF(x, y + metrics.height() / 2), QPointF(x + 18, y + metrics.height() / 2));
+        painter.setPen(style::Text());
+        painter.drawText(QPointF(x + 24, y + metrics.ascent()), s.name);
+        y += metrics.height() + 2;
+    }
+}
+
+// The decades of every usable point; none when there is none.
+bool SpanOf(const std::vector<LogLogSeries> &series, Axes &axes)
+{
+    double xl = std::numeric_limits<double>::infinity(), xh = 0;
+    double yl = std::numeric_limits<double>::infinity(), yh = 0;
+    for (const LogLogSeries &s : series)
+        for (const QPointF &p : s.points)
+            if (Usable(p)) {
+                xl = std::min(xl, p.x());
+                xh = std::max(xh, p.x());
+                yl = std::min(yl, p.y());
+                yh = std::max(yh, p.y());
+            }
+    if (!(xh > 0))
+        return false;
+    axes.x = DecadesOf(xl, xh);
+    axes.y = DecadesOf(yl, yh);
+    return true;
+}
+
+} // namespace
+
+DecadeSpan DecadesOf(double low, double high)
+{
+    DecadeSpan span;
+    span.from = static_cast<int>(std::floor(std::log10(low) + 1e-9));
+    span.to = static_cast<int>(std::ceil(std::log10(high) - 1e-9));
+    if (span.to <= span.from)
+        span.to = span.from + 1;
+    return span;
+}
+
+QString DecadeLabel(int exponent)
+{
+    if (exponent < -3 || exponent > 4)
+        return QStringLiteral("1e%1").arg(exponent);
+    if (exponent >= 0)
+        return QString::number(static_cast<int>(std::lround(std::pow(10.0, exponent))));
+    return QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + QLatin1Char('1');
+}
+
+void PaintLogLogChart(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
+    painter.setFont(font);
+    const QFontMetricsF metrics(font, painter.device());
+    painter.fillRect(area, style::Background());
+    const double line = metrics.height();
+    Axes axes;
+    axes.plot
+        = area.adjusted(line * 4.5, line * (view.title.isEmpty() ? 1 : 2.2), -line, -line * 3);
+    painter.setPen(style::Text());
+    if (!view.title.isEmpty())
+        painter.drawText(QRectF(area.left(), area.top() + 4, area.width(), line),
+            Qt::AlignHCenter | Qt::AlignTop, view.title);
+    painter.drawText(QRectF(axes.plot.left(), area.bottom() - line * 1.3, axes.plot.width(), line),
+        Qt::AlignHCenter, view.xTitle);
+    painter.save();
+    painter.translate(area.left() + 2, axes.plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-axes.plot.height() / 2, 0, axes.plot.height(), line),
+        Qt::AlignHCenter | Qt::AlignTop, view.yTitle);
+    painter.restore();
+    painter.fillRect(axes.plot, style::PlotBackground());
+    if (SpanOf(series, axes)) {
+        PaintGrid(painter, axes, metrics);
+        PaintSeries(painter, axes, series);
+        PaintLegend(painter, axes, series, metrics);
+    } else {
+        painter.setPen(style::Note());
+        painter.drawText(axes.plot, Qt::AlignCenter, QStringLiteral("Нет данных"));
+    }
+    painter.setPen(QPen(style::Frame(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(axes.plot);
+    painter.restore();
+}
+
+bool SaveLogLogChart(const QString &path, QSize size, const std::vector<LogLogSeries> &series,
+    const LogLogView &view, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (suffix == QLatin1String("svg")) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(QRect(QPoint(0, 0), size));
+        generator.setTitle(view.title);
+        generator.setResolution(96);
+        QPainter painter(&generator);
+        PaintLogLogChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), series, view);
+    } else if (suffix == QLatin1String("png")) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return fail(QStringLiteral("изображение такого размера не создать"));
+        QPainter painter(&image);
+        PaintLogLogChart(painter, QRectF(QPointF(0, 0), QSizeF(size)), series, view);
+        painter.end();
+        image.save(&buffer, "PNG");
+    } else {
+        return fail(QStringLiteral("формат по расширению не известен (нужно .svg или .png)"));
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return fail(QStringLiteral("файл не записан: ") + file.errorString());
+    return true;
+}
+
+} // namespace veltar::plot

@@ -1,0 +1,63 @@
+#pragma once
+
+// A chart of a few series on logarithmic axes (the Allan deviation against
+// τ, the noise density against frequency, the noise of a sweep against
+// gain), painted with QPainter only, so the same code draws on a widget,
+// into a QImage (PNG) and into a QSvgGenerator (SVG).
+//
+// Both axes span whole decades around the positive, finite points of every
+// series (at least one decade); a point that is not positive or not finite
+// is left out and breaks its series' line. Ticks and grid lines sit on the
+// decades, with light lines at 2 … 9 times each; labels are plain numbers
+// ("0.01", "1", "100") from 10^-3 to 10^4, else "1e-5". Each series is a
+// line with a mark on every point; the legend names them.
+
+#include <QColor>
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+
+namespace veltar::plot {
+
+struct LogLogSeries
+{
+    QString name;
+    QColor color;
+    std::vector<QPointF> points; // x, y in the axes' units
+};
+
+struct LogLogView
+{
+    QString title; // above the plot; empty for none
+    QString xTitle; // e.g. "τ, с"
+    QString yTitle; // e.g. "σ, мкВ"
+};
+
+// The decade exponents an axis spans for values from low to high (both
+// positive): floor(log10 low) … ceil(log10 high), at least one decade.
+struct DecadeSpan
+{
+    int from = 0;
+    int to = 1;
+};
+DecadeSpan DecadesOf(double low, double high);
+
+// A tick label for 10^exponent.
+QString DecadeLabel(int exponent);
+
+// Paints the chart into area; with no point at all, the frame and a note
+// "Нет данных". Leaves the painter's state as it found it.
+void PaintLogLogChart(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view);
+
+// Writes the chart to path as SVG or PNG by the file's extension; false
+// with a one-line reason in *error (when not null) otherwise.
+bool SaveLogLogChart(const QString &path, QSize size, const std::vector<LogLogSeries> &series,
+    const LogLogView &view, QString *error);
+
+} // namespace veltar::plot
