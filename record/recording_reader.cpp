@@ -204,13 +204,23 @@ Result<void> RecordingReader::TakeRow(const std::vector<std::string_view> &field
         return AtLine(recordLine_, statusField + 1, entry.Message());
     row.entry = *entry;
 
-    if (recording_.sessions_.empty() || *elapsed < previousElapsed_)
-        StartSession(*utc, *elapsed);
-    previousElapsed_ = *elapsed;
+    PlaceOnAxis(row, *utc, *elapsed);
+    recording_.rows_.push_back(row);
+    Summarise(recording_.rows_.size() - 1);
+    return {};
+}
+
+// Places the row on the recording's one time axis, starting a new session
+// where elapsed_s goes back, and keeps how far its time_utc strays.
+void RecordingReader::PlaceOnAxis(StoredRow &row, std::int64_t utc, std::int64_t elapsed)
+{
+    if (recording_.sessions_.empty() || elapsed < previousElapsed_)
+        StartSession(utc, elapsed);
+    previousElapsed_ = elapsed;
     const Session &session = recording_.sessions_.back();
-    row.axisMillis = *elapsed + session.axisOffsetMillis;
+    row.axisMillis = elapsed + session.axisOffsetMillis;
     const std::int64_t skew
-        = *utc - (session.firstUtcMillis + (*elapsed - session.firstElapsedMillis));
+        = utc - (session.firstUtcMillis + (elapsed - session.firstElapsedMillis));
     constexpr std::int64_t most = std::numeric_limits<std::int32_t>::max();
     row.clockSkewMillis = static_cast<std::int32_t>(std::clamp(skew, -most, most));
     if (skew != row.clockSkewMillis && !skewNoted_) {
@@ -218,9 +228,6 @@ Result<void> RecordingReader::TakeRow(const std::vector<std::string_view> &field
         recording_.notes_.push_back("line " + std::to_string(recordLine_)
             + ": time_utc is more than 24 days away from elapsed_s; times from it are approximate");
     }
-    recording_.rows_.push_back(row);
-    Summarise(recording_.rows_.size() - 1);
-    return {};
 }
 
 void RecordingReader::StartSession(std::int64_t utcMillis, std::int64_t elapsedMillis)

@@ -47,6 +47,7 @@ private:
         int channel, StoredRow &row);
     Result<std::uint16_t> EntryOf(const DeviceConfig &config, std::string_view message);
     void StartSession(std::int64_t utcMillis, std::int64_t elapsedMillis);
+    void PlaceOnAxis(StoredRow &row, std::int64_t utc, std::int64_t elapsed);
     void Summarise(std::size_t i);
     Error AtLine(std::int64_t line, std::size_t field, const std::string &problem) const;
 
