@@ -23,6 +23,7 @@ public:
     {
         return plot::Decimate(rows_.Runs(), grid);
     }
+    long long Version() const override { return rows_.Changes(); }
 
 private:
     const RowRing &rows_;

@@ -210,7 +210,7 @@ void HistoryWindow::RowAdded(bool restarted)
         SetNote->setText(
             QStringLiteral("Конфигурация изменилась: характеристики и гистограммы начаты заново."));
     }
-    Chart->update();
+    Chart->RowsChanged();
     UpdateFigures();
     UpdateRowsLabel();
     UpdateChartDescription();
