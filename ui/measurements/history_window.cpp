@@ -138,7 +138,6 @@ QWidget *HistoryWindow::BuildTopRow()
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
     connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
-    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -208,6 +207,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RecordingLabel, 1);
     layout->addWidget(OpenButton);
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
