@@ -135,7 +135,7 @@ void HistoryChart::wheelEvent(QWheelEvent *event)
 
 void HistoryChart::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -160,7 +160,7 @@ void HistoryChart::mouseMoveEvent(QMouseEvent *event)
 
 void HistoryChart::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         dragging_ = false;
         unsetCursor();
     }

@@ -13,8 +13,8 @@ class RowRing;
 
 // The live chart of the history window: the kept rows over the stretch of
 // time the viewport gives. The wheel zooms the time axis at the pointer,
-// dragging pans it, a double-click returns to following the newest rows; the
-// keys + and -, the arrows and End do the same from the keyboard.
+// dragging pans it (with either button; the window's cursors take the left), a double-click returns
+// to following the newest rows; the keys + and -, the arrows and End do the same from the keyboard.
 class HistoryChart final : public QWidget
 {
     Q_OBJECT

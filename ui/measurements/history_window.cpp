@@ -1,14 +1,18 @@
 #include "history_window.h"
 
 #include "atomic_file_writer.h"
+#include "chart_cursors.h"
 #include "code_histogram.h"
 #include "csv_format.h"
 #include "csv_writer.h"
+#include "cursor_readout.h"
 #include "history_chart.h"
+#include "last_set_figures.h"
 #include "noise_figures.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
 #include "recent_readings.h"
+#include "ring_cursor_rows.h"
 #include "row_ring.h"
 
 #include <QCheckBox>
@@ -78,9 +82,15 @@ HistoryWindow::HistoryWindow(
     setWindowTitle(QStringLiteral("График и статистика"));
     setAccessibleName(windowTitle());
     Chart = new HistoryChart(rows_, this);
+    Cursors = new ChartCursors(
+        *Chart, [chart = Chart] { return chart->View(); }, std::make_unique<RingCursorRows>(rows_),
+        this);
+    Readout = new CursorReadout(this);
+    connect(Cursors, &ChartCursors::Changed, this, &HistoryWindow::CursorsChanged);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(BuildTopRow());
     layout->addWidget(Chart, 3);
+    layout->addWidget(Readout);
     layout->addWidget(BuildFiguresRow(), 2);
     layout->addWidget(BuildBottomRow());
     connect(Chart, &HistoryChart::FollowingChanged, this,
@@ -88,6 +98,7 @@ HistoryWindow::HistoryWindow(
     Apply(HistorySettings {});
     resize(1000, 760);
     Refresh();
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -314,10 +325,30 @@ void HistoryWindow::ResetClicked()
     UpdateFigures();
 }
 
+void HistoryWindow::CursorsChanged()
+{
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
+    const std::optional<record::RowSpan> span = Cursors->Span();
+    if (!span) {
+        SetNote->clear();
+        UpdateFigures();
+        return;
+    }
+    const LastSetFigures shown = LastSetsOf(Cursors->Rows().Figures(*span), false);
+    Figures->Show(shown.channels[0], shown.channels[1], shown.temperature,
+        std::max(shown.channels[0].count, shown.channels[1].count));
+    SetNote->setText(QStringLiteral("Между курсорами: строк %1, наборов %2; показан последний "
+                                    "набор каждого канала.")
+                         .arg(span->Size())
+                         .arg(shown.sets));
+}
+
 void HistoryWindow::UpdateFigures()
 {
-    Figures->Show(
-        readings_.Figures(1), readings_.Figures(2), readings_.Temperature(), readings_.Samples());
+    if (!Cursors->Pair().Complete()) {
+        Figures->Show(readings_.Figures(1), readings_.Figures(2), readings_.Temperature(),
+            readings_.Samples());
+    }
     CodeHistogram *const histograms[] = {Histogram1, Histogram2};
     for (int channel = 1; channel <= 2; ++channel) {
         std::vector<std::int32_t> codes = readings_.Codes(channel);

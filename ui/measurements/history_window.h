@@ -14,7 +14,9 @@ class QPushButton;
 
 namespace veltar {
 
+class ChartCursors;
 class CodeHistogram;
+class CursorReadout;
 class HistoryChart;
 class NoiseTable;
 class OperatorDialogs;
@@ -53,6 +55,8 @@ public:
 
     // The controls, named as their objectName.
     HistoryChart *Chart = nullptr;
+    ChartCursors *Cursors = nullptr;
+    CursorReadout *Readout = nullptr;
     QComboBox *SpanList = nullptr;
     QCheckBox *PauseBox = nullptr;
     QLabel *RowsLabel = nullptr;
@@ -85,6 +89,8 @@ private:
     void SamplesChosen(int index);
     void ResetClicked();
     void UpdateFigures();
+    // While both cursors stand their rows' figures replace the newest N's.
+    void CursorsChanged();
     void UpdateRowsLabel();
     void UpdateChartDescription();
     std::optional<QString> AskTarget(

@@ -1,7 +1,10 @@
 #include "review_window.h"
 
+#include "chart_cursors.h"
 #include "code_histogram.h"
+#include "cursor_readout.h"
 #include "noise_table.h"
+#include "recording_cursor_rows.h"
 #include "review_chart.h"
 #include "sidecar_summary.h"
 #include "span_figures.h"
@@ -84,14 +87,20 @@ ReviewWindow::ReviewWindow(
     Chart = new ReviewChart(*recording_, this);
     Chart->SetTitle(plot::ChartTitleOf(sidecar));
     Chart->SetShowTemperature(sidecar.thermometer.value_or(recording_->HasTemperature()));
+    Cursors = new ChartCursors(
+        *Chart, [chart = Chart] { return chart->View(); },
+        std::make_unique<RecordingCursorRows>(*recording_), this);
+    Readout = new CursorReadout(this);
+    connect(Cursors, &ChartCursors::Changed, this, &ReviewWindow::CursorsChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
     layout->addWidget(NotesLabel);
     layout->addWidget(Chart, 3);
+    layout->addWidget(Readout);
     layout->addWidget(BuildFiguresRow(), 2);
     resize(1000, 760);
-    ShowSpan({0, recording_->Size()});
+    CursorsChanged();
 }
 
 ReviewWindow::~ReviewWindow() = default;
@@ -116,6 +125,15 @@ QWidget *ReviewWindow::BuildFiguresRow()
     layout->addWidget(Histogram1, 2);
     layout->addWidget(Histogram2, 2);
     return row;
+}
+
+void ReviewWindow::CursorsChanged()
+{
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
+    const std::optional<record::RowSpan> span = Cursors->Span();
+    ShowSpan(span.value_or(record::RowSpan {0, recording_->Size()}));
+    if (span)
+        SetNote->setText(QStringLiteral("Между курсорами. ") + SetNote->text());
 }
 
 void ReviewWindow::ShowSpan(record::RowSpan span)

@@ -11,7 +11,9 @@ class QLabel;
 
 namespace veltar {
 
+class ChartCursors;
 class CodeHistogram;
+class CursorReadout;
 class NoiseTable;
 class ReviewChart;
 
@@ -36,6 +38,8 @@ public:
     QLabel *HeaderLabel = nullptr;
     QLabel *NotesLabel = nullptr;
     ReviewChart *Chart = nullptr;
+    ChartCursors *Cursors = nullptr;
+    CursorReadout *Readout = nullptr;
     QLabel *SetNote = nullptr;
     NoiseTable *Figures = nullptr;
     CodeHistogram *Histogram1 = nullptr;
@@ -43,6 +47,9 @@ public:
 
 private:
     QWidget *BuildFiguresRow();
+    // The figures of the rows between the cursors while both stand, else of
+    // the whole recording.
+    void CursorsChanged();
 
     QString path_;
     std::shared_ptr<const record::LoadedRecording> recording_;
