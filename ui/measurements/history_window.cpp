@@ -85,12 +85,10 @@ HistoryWindow::HistoryWindow(
     Cursors = new ChartCursors(
         *Chart, [chart = Chart] { return chart->View(); }, std::make_unique<RingCursorRows>(rows_),
         this);
-    Readout = new CursorReadout(this);
     connect(Cursors, &ChartCursors::Changed, this, &HistoryWindow::CursorsChanged);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(BuildTopRow());
     layout->addWidget(Chart, 3);
-    layout->addWidget(Readout);
     layout->addWidget(BuildFiguresRow(), 2);
     layout->addWidget(BuildBottomRow());
     connect(Chart, &HistoryChart::FollowingChanged, this,
@@ -186,8 +184,16 @@ QWidget *HistoryWindow::BuildFiguresRow()
     Histogram2 = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 2"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
     layout->addLayout(left);
-    layout->addWidget(Histogram1, 1);
-    layout->addWidget(Histogram2, 1);
+    // The cursors' readout above the histograms, where the table beside
+    // them leaves room, so the window needs no more height than before.
+    Readout = new CursorReadout(row);
+    auto *right = new QVBoxLayout;
+    auto *histograms = new QHBoxLayout;
+    histograms->addWidget(Histogram1, 1);
+    histograms->addWidget(Histogram2, 1);
+    right->addWidget(Readout);
+    right->addLayout(histograms, 1);
+    layout->addLayout(right, 2);
 
     connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);
     connect(ResetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClicked);

@@ -90,14 +90,12 @@ ReviewWindow::ReviewWindow(
     Cursors = new ChartCursors(
         *Chart, [chart = Chart] { return chart->View(); },
         std::make_unique<RecordingCursorRows>(*recording_), this);
-    Readout = new CursorReadout(this);
     connect(Cursors, &ChartCursors::Changed, this, &ReviewWindow::CursorsChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
     layout->addWidget(NotesLabel);
     layout->addWidget(Chart, 3);
-    layout->addWidget(Readout);
     layout->addWidget(BuildFiguresRow(), 2);
     resize(1000, 760);
     CursorsChanged();
@@ -122,8 +120,15 @@ QWidget *ReviewWindow::BuildFiguresRow()
     Histogram2 = new CodeHistogram(QStringLiteral("Канал 2, коды"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
     layout->addLayout(figuresColumn, 3);
-    layout->addWidget(Histogram1, 2);
-    layout->addWidget(Histogram2, 2);
+    // The cursors' readout above the histograms, as in the history window.
+    Readout = new CursorReadout(row);
+    auto *right = new QVBoxLayout;
+    auto *histograms = new QHBoxLayout;
+    histograms->addWidget(Histogram1, 1);
+    histograms->addWidget(Histogram2, 1);
+    right->addWidget(Readout);
+    right->addLayout(histograms, 1);
+    layout->addLayout(right, 4);
     return row;
 }
 
