@@ -9,6 +9,8 @@
 #include "history_window.h"
 #include "json_text.h"
 #include "last_set_figures.h"
+#include "log_log_plot.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "recent_readings.h"
 #include "recording_reader.h"
@@ -139,6 +141,21 @@ void ExpectTableShows(const veltar::NoiseTable &table, const record::RunFigures 
             EXPECT_EQ(table.Cell(line, channel), expected.Cell(line, channel)) << line;
     }
     EXPECT_EQ(table.TemperatureText(), expected.TemperatureText());
+}
+
+// What the window's Allan and spectrum plots show against plots fed with
+// the sets of `figures`.
+void ExpectPlotsShow(const veltar::NoiseSpectraPlots &plots, const record::RunFigures &figures)
+{
+    veltar::NoiseSpectraPlots expected;
+    expected.ShowSpectra(figures.ChannelSets());
+    const std::pair<veltar::LogLogPlot *, veltar::LogLogPlot *> pairs[]
+        = {{plots.Allan, expected.Allan}, {plots.Spectrum, expected.Spectrum}};
+    for (const auto &[shown, wanted] : pairs) {
+        ASSERT_EQ(shown->Series().size(), wanted->Series().size());
+        for (std::size_t i = 0; i < shown->Series().size(); ++i)
+            EXPECT_EQ(shown->Series()[i].points, wanted->Series()[i].points);
+    }
 }
 
 // A chart's point at a time, halfway down its plots.
@@ -293,6 +310,8 @@ TEST_F(ReviewCursors, TheFiguresBetweenTheCursorsAreVeltarReportsOverTheSpan)
     EXPECT_EQ(figures.ChannelSets().at(0).figures.count, 57U);
     EXPECT_EQ(figures.ChannelSets().at(0).figures.settlingCount, 2U);
     ExpectTableShows(*window->Figures, figures);
+    ExpectPlotsShow(*window->SpectraPlots, figures);
+    EXPECT_FALSE(window->SpectraPlots->Allan->Series().empty());
     EXPECT_TRUE(window->SetNote->text().startsWith(QStringLiteral("Между курсорами")));
 
     // Cleared, the whole recording's figures come back.
@@ -352,6 +371,7 @@ TEST_F(HistoryCursors, CursorsLeaveFollowingAloneAndTheirFiguresReplaceTheNewest
     }
     EXPECT_EQ(Cursors().Pair().A(), 2.0);
     ExpectTableShows(*window->Figures, between);
+    ExpectPlotsShow(*window->SpectraPlots, between);
 
     // The same figures as veltar-report's over the rows exported.
     const std::filesystem::path exported = folder.Path() / "kept.csv";

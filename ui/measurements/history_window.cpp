@@ -8,12 +8,15 @@
 #include "cursor_readout.h"
 #include "history_chart.h"
 #include "last_set_figures.h"
+#include "live_spectra.h"
 #include "noise_figures.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
 #include "recent_readings.h"
 #include "ring_cursor_rows.h"
 #include "row_ring.h"
+#include "save_painting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +80,7 @@ HistoryWindow::HistoryWindow(
     , rows_(rows)
     , readings_(readings)
     , dialogs_(dialogs)
+    , spectra_(std::make_unique<LiveSpectra>())
 {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(QStringLiteral("График и статистика"));
@@ -94,7 +98,7 @@ HistoryWindow::HistoryWindow(
     connect(Chart, &HistoryChart::FollowingChanged, this,
         [this](bool following) { PauseBox->setChecked(!following); });
     Apply(HistorySettings {});
-    resize(1000, 760);
+    resize(1280, 800);
     Refresh();
     Readout->Show(Cursors->Pair(), Cursors->Rows());
 }
@@ -183,6 +187,8 @@ QWidget *HistoryWindow::BuildFiguresRow()
     Histogram1->setObjectName(QStringLiteral("Histogram1"));
     Histogram2 = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 2"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
+    SpectraPlots = new NoiseSpectraPlots(row);
+    SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(left);
     // The cursors' readout above the histograms, where the table beside
     // them leaves room, so the window needs no more height than before.
@@ -194,6 +200,7 @@ QWidget *HistoryWindow::BuildFiguresRow()
     right->addWidget(Readout);
     right->addLayout(histograms, 1);
     layout->addLayout(right, 2);
+    layout->addWidget(SpectraPlots, 2);
 
     connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);
     connect(ResetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClicked);
@@ -229,6 +236,7 @@ void HistoryWindow::RowAdded(bool restarted)
     }
     Chart->update();
     UpdateFigures();
+    UpdateSpectra(false);
     UpdateRowsLabel();
     UpdateChartDescription();
 }
@@ -237,6 +245,7 @@ void HistoryWindow::Refresh()
 {
     Chart->update();
     UpdateFigures();
+    UpdateSpectra(true);
     UpdateRowsLabel();
     UpdateChartDescription();
 }
@@ -329,6 +338,7 @@ void HistoryWindow::ResetClicked()
     readings_.Reset();
     SetNote->setText(QStringLiteral("Наборы начаты заново."));
     UpdateFigures();
+    UpdateSpectra(false);
 }
 
 void HistoryWindow::CursorsChanged()
@@ -338,9 +348,12 @@ void HistoryWindow::CursorsChanged()
     if (!span) {
         SetNote->clear();
         UpdateFigures();
+        UpdateSpectra(true);
         return;
     }
-    const LastSetFigures shown = LastSetsOf(Cursors->Rows().Figures(*span), false);
+    const record::RunFigures figures = Cursors->Rows().Figures(*span);
+    SpectraPlots->ShowSpectra(figures.ChannelSets());
+    const LastSetFigures shown = LastSetsOf(figures, false);
     Figures->Show(shown.channels[0], shown.channels[1], shown.temperature,
         std::max(shown.channels[0].count, shown.channels[1].count));
     SetNote->setText(QStringLiteral("Между курсорами: строк %1, наборов %2; показан последний "
@@ -364,6 +377,13 @@ void HistoryWindow::UpdateFigures()
             code = record::SignedCode(code, mode);
         histograms[channel - 1]->SetCodes(std::move(codes));
     }
+}
+
+void HistoryWindow::UpdateSpectra(bool always)
+{
+    const bool changed = spectra_->Update(readings_);
+    if ((changed || always) && !Cursors->Pair().Complete())
+        SpectraPlots->ShowSpectra(spectra_->Sets());
 }
 
 void HistoryWindow::UpdateRowsLabel()
@@ -414,8 +434,20 @@ void HistoryWindow::SaveImage()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
         path += QStringLiteral(".png");
+    // The chart as shown, and under it, as wide, the Allan and spectrum plots.
+    const QSize chart = Chart->size();
+    const int plotsHeight
+        = std::max(SpectraPlots->height(), SpectraPlots->minimumSizeHint().height());
+    const plot::ChartRows rows = rows_.Runs();
+    const plot::ChartView view = Chart->View();
+    const auto paint = [&](QPainter &painter, const QRectF &area) {
+        plot::PaintChart(painter, QRectF(area.topLeft(), QSizeF(chart)), rows, view);
+        SpectraPlots->Paint(
+            painter, QRectF(area.left(), area.top() + chart.height(), area.width(), plotsHeight));
+    };
     QString error;
-    if (!plot::SaveChart(path, Chart->size(), rows_.Runs(), Chart->View(), &error)) {
+    if (!plot::SavePainting(
+            path, QSize(chart.width(), chart.height() + plotsHeight), view.title, paint, &error)) {
         dialogs_.ShowError(this, QStringLiteral("Изображение не сохранено"),
             QStringLiteral("Не удаётся сохранить изображение\n%1\n%2")
                 .arg(QDir::toNativeSeparators(path), error));

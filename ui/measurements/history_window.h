@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -18,6 +19,8 @@ class ChartCursors;
 class CodeHistogram;
 class CursorReadout;
 class HistoryChart;
+class LiveSpectra;
+class NoiseSpectraPlots;
 class NoiseTable;
 class OperatorDialogs;
 class RecentReadings;
@@ -66,6 +69,7 @@ public:
     NoiseTable *Figures = nullptr;
     CodeHistogram *Histogram1 = nullptr;
     CodeHistogram *Histogram2 = nullptr;
+    NoiseSpectraPlots *SpectraPlots = nullptr;
     QLabel *RecordingLabel = nullptr;
     QPushButton *SaveImageButton = nullptr;
     QPushButton *ExportButton = nullptr;
@@ -91,6 +95,9 @@ private:
     void UpdateFigures();
     // While both cursors stand their rows' figures replace the newest N's.
     void CursorsChanged();
+    // The Allan and spectrum plots of the current sets, when their figures
+    // changed (always: shown again in any case), unless cursors stand.
+    void UpdateSpectra(bool always);
     void UpdateRowsLabel();
     void UpdateChartDescription();
     std::optional<QString> AskTarget(
@@ -99,6 +106,7 @@ private:
     const RowRing &rows_;
     RecentReadings &readings_;
     OperatorDialogs &dialogs_;
+    std::unique_ptr<LiveSpectra> spectra_;
 };
 
 } // namespace veltar

@@ -3,6 +3,7 @@
 #include "chart_cursors.h"
 #include "code_histogram.h"
 #include "cursor_readout.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "recording_cursor_rows.h"
 #include "review_chart.h"
@@ -97,7 +98,7 @@ ReviewWindow::ReviewWindow(
     layout->addWidget(NotesLabel);
     layout->addWidget(Chart, 3);
     layout->addWidget(BuildFiguresRow(), 2);
-    resize(1000, 760);
+    resize(1280, 800);
     CursorsChanged();
 }
 
@@ -119,6 +120,8 @@ QWidget *ReviewWindow::BuildFiguresRow()
     Histogram1->setObjectName(QStringLiteral("Histogram1"));
     Histogram2 = new CodeHistogram(QStringLiteral("Канал 2, коды"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
+    SpectraPlots = new NoiseSpectraPlots(row);
+    SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(figuresColumn, 3);
     // The cursors' readout above the histograms, as in the history window.
     Readout = new CursorReadout(row);
@@ -129,6 +132,7 @@ QWidget *ReviewWindow::BuildFiguresRow()
     right->addWidget(Readout);
     right->addLayout(histograms, 1);
     layout->addLayout(right, 4);
+    layout->addWidget(SpectraPlots, 4);
     return row;
 }
 
@@ -161,6 +165,7 @@ void ReviewWindow::ShowSpan(record::RowSpan span)
         key1 ? CodesOf(*recording_, span, 1, *key1) : std::vector<std::int32_t> {});
     Histogram2->SetCodes(
         key2 ? CodesOf(*recording_, span, 2, *key2) : std::vector<std::int32_t> {});
+    SpectraPlots->ShowSpectra(sets);
 }
 
 } // namespace veltar
