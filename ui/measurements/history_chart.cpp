@@ -29,10 +29,19 @@ private:
     const RowRing &rows_;
 };
 
+// The right button pans, as in the review windows: the left one places the
+// window's cursors.
+TimeChart::Behaviour HistoryBehaviour()
+{
+    TimeChart::Behaviour behaviour;
+    behaviour.panButton = Qt::RightButton;
+    return behaviour;
+}
+
 } // namespace
 
 HistoryChart::HistoryChart(const RowRing &rows, QWidget *parent)
-    : TimeChart(std::make_unique<RingChartData>(rows), Behaviour {}, parent)
+    : TimeChart(std::make_unique<RingChartData>(rows), HistoryBehaviour(), parent)
 {
     setObjectName(QStringLiteral("HistoryChart"));
 }
