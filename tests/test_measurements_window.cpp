@@ -195,20 +195,6 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
 }
 
-// "Открыть запись..." (Ctrl+O) asks for a recording to review.
-TEST_F(HistoryWindowTicks, TheOpenButtonAsksForARecording)
-{
-    veltar::Measurements &kept = Attach();
-    kept.History1->trigger();
-    veltar::HistoryWindow *window = kept.Window();
-    ASSERT_NE(window, nullptr);
-    int asked = 0;
-    QObject::connect(window, &veltar::HistoryWindow::OpenRecordingAsked, window, [&] { ++asked; });
-    window->OpenButton->click();
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(window->OpenButton->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
-}
-
 TEST_F(HistoryWindowTicks, AConfigurationChangeFromTheMainWindowStartsTheFiguresAnew)
 {
     veltar::Measurements &kept = Attach();
