@@ -1,5 +1,6 @@
 #include "run_figures.h"
 
+#include "csv_format.h"
 #include "device_config.h"
 #include "row_builder.h"
 
@@ -13,9 +14,14 @@ ChannelSetKey KeyOf(const DeviceConfig &config, int channel)
 
 void RunFigures::Add(const TickRow &row)
 {
+    const TickRow written = AsWritten(row);
+    AddPlaced(written,
+        settlingRule_.Place(written.config, written.elapsed, written.status == RowStatus::NoLink));
+}
+
+void RunFigures::AddPlaced(const TickRow &row, RowPlace place)
+{
     ++rows_;
-    const RowPlace place
-        = settlingRule_.Place(row.config, row.elapsed, row.status == RowStatus::NoLink);
     if (place.newSet || !open_) {
         CloseCurrentSets();
         for (const int channel : {1, 2}) {

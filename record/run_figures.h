@@ -49,10 +49,19 @@ struct ChannelSetFigures
 // for the Allan deviation and the spectrum take only `ok` rows. Memory: the
 // figures of every set, and the longest run of the current one (a set's
 // spectra are computed when it ends). The temperature takes every row.
+//
+// The figures take each row as its CSV line gives it back (the elapsed time
+// in whole milliseconds, the temperature in tenths), so that a file read
+// back gives the very numbers of the live run.
 class RunFigures
 {
 public:
+    // The next row of a recording as it is made; the settling rule places it.
     void Add(const TickRow &row);
+    // The next row of a recording read back, as written, placed by a
+    // settling rule that saw the whole file (a span starts anywhere in it).
+    // The first row added starts new sets whatever its place.
+    void AddPlaced(const TickRow &written, RowPlace place);
 
     // One entry per channel and set in the order of the sets' first rows,
     // channel 1 before channel 2; a channel without any accepted reading in

@@ -8,7 +8,7 @@ RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span)
 {
     RunFigures figures;
     for (std::size_t i = span.begin; i < span.end && i < recording.Size(); ++i)
-        figures.Add(recording.Row(i));
+        figures.AddPlaced(recording.Row(i), recording.Place(i));
     return figures;
 }
 

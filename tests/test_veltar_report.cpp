@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -65,7 +64,8 @@ protected:
     TemporaryFolder folder;
 };
 
-// Every number of the sidecar's noise equals the report's.
+// Every number of the sidecar's noise equals the report's, exactly: the
+// figures take the rows as the file holds them.
 void ExpectSameNoise(const QJsonObject &sidecar, const QJsonObject &report)
 {
     const QJsonArray live = sidecar.value(QStringLiteral("channels")).toArray();
@@ -78,27 +78,11 @@ void ExpectSameNoise(const QJsonObject &sidecar, const QJsonObject &report)
         EXPECT_EQ(a.keys(), b.keys());
         for (const QString &key : a.keys()) {
             SCOPED_TRACE(key.toStdString());
-            EXPECT_EQ(a.value(key).type(), b.value(key).type());
-            // The live drift still takes the tick's time before it is
-            // written to the millisecond.
-            const bool timed = key.startsWith(QStringLiteral("drift"))
-                || key.startsWith(QStringLiteral("rms_noise_detrended"));
-            if (a.value(key).isDouble() && timed)
-                EXPECT_NEAR(a.value(key).toDouble(), b.value(key).toDouble(),
-                    std::fabs(a.value(key).toDouble()) * 0.05);
-            else if (a.value(key).isDouble())
-                EXPECT_DOUBLE_EQ(a.value(key).toDouble(), b.value(key).toDouble());
-            else
-                EXPECT_EQ(a.value(key), b.value(key));
+            EXPECT_EQ(a.value(key), b.value(key));
         }
     }
-    const QJsonObject liveTemperature = sidecar.value(QStringLiteral("temperature")).toObject();
-    const QJsonObject readTemperature = report.value(QStringLiteral("temperature")).toObject();
-    EXPECT_EQ(liveTemperature.keys(), readTemperature.keys());
-    for (const QString &key : liveTemperature.keys())
-        EXPECT_NEAR(
-            liveTemperature.value(key).toDouble(), readTemperature.value(key).toDouble(), 0.05)
-            << key.toStdString();
+    EXPECT_EQ(sidecar.value(QStringLiteral("temperature")).toObject(),
+        report.value(QStringLiteral("temperature")).toObject());
 }
 
 TEST_F(VeltarReport, TheFiguresOfAFileAreTheLiveFigures)
