@@ -27,7 +27,7 @@ void RunFigures::AddPlaced(const TickRow &row, RowPlace place)
         for (const int channel : {1, 2}) {
             const ChannelSetKey key = KeyOf(row.config, channel);
             sets_.push_back({key, row.config, NoiseAccumulator(key.gainByte, key.scaleMode), 0,
-                LongestRun {}, std::nullopt});
+                LongestRun {}, std::nullopt, sets_.size() / 2 + 1});
         }
         open_ = true;
     }
@@ -74,7 +74,7 @@ std::vector<ChannelSetFigures> RunFigures::ChannelSets() const
         if (noise.count + noise.fullScaleCount + noise.settlingCount == 0)
             continue;
         figures.push_back({set.key, set.config, noise,
-            set.spectra ? *set.spectra : SpectraOf(set.runs.Longest())});
+            set.spectra ? *set.spectra : SpectraOf(set.runs.Longest()), set.number});
     }
     return figures;
 }

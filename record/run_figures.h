@@ -39,6 +39,7 @@ struct ChannelSetFigures
     DeviceConfig config;
     NoiseFigures figures;
     NoiseSpectra spectra;
+    std::size_t set = 0; // 1, 2, ...: the set's place in the order of the sets' first rows
 };
 
 // The figures of a whole recording, gathered row by row. A set is the rows
@@ -79,6 +80,7 @@ private:
         std::size_t settling = 0;
         LongestRun runs;
         std::optional<NoiseSpectra> spectra; // once the set has ended
+        std::size_t number = 0; // from 1
     };
     void CloseCurrentSets();
     void AddReading(Set &set, const TickRow &row, int channel, bool settling);

@@ -1,6 +1,7 @@
 #include "report_options.h"
 
 #include <array>
+#include <filesystem>
 #include <functional>
 
 namespace veltar::report {
@@ -43,9 +44,9 @@ Result<void> OutputFile(
     return {};
 }
 
-const std::array<Option, 7> &Options()
+const std::array<Option, 10> &Options()
 {
-    static const std::array<Option, 7> options = {{
+    static const std::array<Option, 10> options = {{
         {"--from", "T",
             "the span starts at T: seconds of elapsed_s of the first session, or a UTC time "
             "(2026-12-17T09:26:53Z)",
@@ -67,6 +68,21 @@ const std::array<Option, 7> &Options()
         {"--plot", "FILE", "draw the chart of the span into FILE (.svg or .png)",
             [](ReportOptions &o, std::string_view v) {
                 return OutputFile(o.plotFile, "--plot", v);
+            }},
+        {"--allan", "FILE.csv",
+            "write the Allan deviation of every channel and set into FILE.csv "
+            "(channel,set,tau_s,adev_uV,terms)",
+            [](ReportOptions &o, std::string_view v) {
+                return OutputFile(o.allanFile, "--allan", v);
+            }},
+        {"--psd", "FILE.csv",
+            "write the noise density of every channel and set into FILE.csv "
+            "(channel,set,frequency_Hz,nsd_nV_per_rtHz)",
+            [](ReportOptions &o, std::string_view v) { return OutputFile(o.psdFile, "--psd", v); }},
+        {"--force", "", "replace output files that exist (else they are refused)",
+            [](ReportOptions &o, std::string_view) {
+                o.force = true;
+                return Result<void>();
             }},
         {"--help", "", "show this help and exit",
             [](ReportOptions &o, std::string_view) {
@@ -97,6 +113,38 @@ std::string Allowed()
     for (const Option &option : Options())
         names = Join(names, std::string_view(names.empty() ? "" : ", "), option.name);
     return names;
+}
+
+// Whether two names lead to the same file, whether it exists yet or not.
+bool SameFile(const std::string &a, const std::string &b)
+{
+    std::error_code code;
+    const auto first = std::filesystem::weakly_canonical(a, code);
+    const auto second = std::filesystem::weakly_canonical(b, code);
+    return code ? std::filesystem::path(a) == std::filesystem::path(b) : first == second;
+}
+
+// No output may be the recording or another output: the recording would be
+// lost, one table written over the other.
+Result<void> DistinctFiles(const ReportOptions &options)
+{
+    const std::array<std::pair<std::string_view, const std::optional<std::string> *>, 3> outputs
+        = {{{"--plot", &options.plotFile}, {"--allan", &options.allanFile},
+            {"--psd", &options.psdFile}}};
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const auto &[name, file] = outputs[i];
+        if (!*file)
+            continue;
+        if (SameFile(**file, options.file))
+            return Fail(Join(name, std::string_view(" "), **file,
+                std::string_view(": the recording itself; name another file")));
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (*outputs[j].second && SameFile(**file, **outputs[j].second))
+                return Fail(Join(outputs[j].first, std::string_view(" "), **outputs[j].second,
+                    std::string_view(": the same file as "), name));
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -142,7 +190,9 @@ Result<ReportOptions> ParseReportOptions(const std::vector<std::string_view> &ar
                 ? "no recording named; usage: veltar-report FILE.csv [options]"
                 : "one recording at a time; usage: veltar-report FILE.csv [options]");
     options.file = std::string(files.front());
-    if (!options.json && !options.plotFile)
+    if (Result<void> distinct = DistinctFiles(options); !distinct)
+        return std::move(distinct).TakeError();
+    if (!options.json && !options.plotFile && !options.allanFile && !options.psdFile)
         options.stats = true;
     return options;
 }
@@ -159,7 +209,7 @@ std::string ReportUsage()
         left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
         usage += left + std::string(option.help) + "\n";
     }
-    usage += "\nWithout --json or --plot the figures are printed as with --stats.\n"
+    usage += "\nWithout --json, --plot, --allan or --psd the figures are printed as with --stats.\n"
              "Exit status: 0 the file was read, 1 it cannot be read or is malformed (or an output "
              "cannot be written), 2 a bad option.\n";
     return usage;

@@ -26,6 +26,9 @@ struct ReportOptions
     bool stats = false;
     bool json = false;
     std::optional<std::string> plotFile;
+    std::optional<std::string> allanFile;
+    std::optional<std::string> psdFile;
+    bool force = false; // replace existing output files
     bool help = false;
     bool version = false;
 };

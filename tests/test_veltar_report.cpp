@@ -103,6 +103,35 @@ TEST_F(VeltarReport, TheFiguresOfAFileAreTheLiveFigures)
         json.value(QStringLiteral("noise")).toObject());
 }
 
+TEST_F(VeltarReport, AllanAndDensityTablesNeverReplaceAFileUnasked)
+{
+    if (IsSkipped())
+        return;
+    simulator().BehaveAsConverter();
+    ASSERT_TRUE(Record("--output " + In("run.csv") + " --samples 90 --interval 40ms"));
+    const std::string tables = " --allan " + In("a.csv") + " --psd " + In("p.csv");
+    ASSERT_EQ(Report(In("run.csv") + tables).status, 0) << Err();
+    const std::string allan = TemporaryFolder::ReadBytes(folder / "a.csv");
+    const std::string density = TemporaryFolder::ReadBytes(folder / "p.csv");
+    EXPECT_TRUE(allan.starts_with("channel,set,tau_s,adev_uV,terms\n1,1,")) << allan;
+    EXPECT_TRUE(density.starts_with("channel,set,frequency_Hz,nsd_nV_per_rtHz\n1,1,")) << density;
+    EXPECT_NE(allan.find("\n2,1,"), std::string::npos) << allan;
+
+    // An existing table is refused before the reading, and left as it was.
+    std::ofstream(folder / "a.csv") << "mine\n";
+    EXPECT_EQ(Report(In("run.csv") + tables).status, 1);
+    EXPECT_NE(Err().find("a.csv: the file exists; --force replaces it"), std::string::npos)
+        << Err();
+    EXPECT_EQ(TemporaryFolder::ReadBytes(folder / "a.csv"), "mine\n");
+    EXPECT_EQ(Report(In("run.csv") + tables + " --force").status, 0) << Err();
+    EXPECT_EQ(TemporaryFolder::ReadBytes(folder / "a.csv"), allan);
+    // Never the recording itself, nor one table over the other.
+    EXPECT_EQ(Report(In("run.csv") + " --force --psd " + In("run.csv")).status, 2);
+    EXPECT_NE(Err().find("the recording itself"), std::string::npos) << Err();
+    EXPECT_EQ(
+        Report(In("run.csv") + " --allan " + In("a.csv") + " --psd " + In("a.csv")).status, 2);
+}
+
 TEST_F(VeltarReport, ASpanAStatsTextAChartAndTheExitStatuses)
 {
     if (IsSkipped())
