@@ -160,9 +160,19 @@ TEST_F(VeltarReport, ASpanAStatsTextAChartAndTheExitStatuses)
     EXPECT_NE(Err().find("bad.csv: line 6, elapsed_s: \"x\" is not"), std::string::npos) << Err();
     EXPECT_EQ(Report(In("none.csv")).status, 1);
     EXPECT_EQ(Report(In("run.csv") + " --from yesterday").status, 2);
-    EXPECT_NE(Err().find("--from: \"yesterday\" is neither"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("--from yesterday: \"yesterday\" is neither"), std::string::npos) << Err();
     EXPECT_EQ(Report(In("run.csv") + " --bogus").status, 2);
+    EXPECT_NE(Err().find("unknown option --bogus"), std::string::npos) << Err();
+    EXPECT_EQ(Report(In("run.csv") + " --plot " + In("run.txt")).status, 2);
+    EXPECT_NE(Err().find("the chart is a .svg or a .png file"), std::string::npos) << Err();
     EXPECT_EQ(Report("").status, 2);
+    // --help lists every option from the table.
+    const Finished help = Report("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char *option :
+        {"--from T", "--to T", "--stats", "--json", "--plot FILE.svg|FILE.png", "--allan FILE.csv",
+            "--psd FILE.csv", "--force", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 } // namespace
