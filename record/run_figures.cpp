@@ -14,9 +14,12 @@ ChannelSetKey KeyOf(const DeviceConfig &config, int channel)
 
 void RunFigures::Add(const TickRow &row)
 {
-    const TickRow written = AsWritten(row);
-    AddPlaced(written,
-        settlingRule_.Place(written.config, written.elapsed, written.status == RowStatus::NoLink));
+    Add(row, settlingRule_.Place(row.config, row.elapsed, row.status == RowStatus::NoLink));
+}
+
+void RunFigures::Add(const TickRow &row, const RowPlace &place)
+{
+    AddPlaced(AsWritten(row), place);
 }
 
 void RunFigures::AddPlaced(const TickRow &row, RowPlace place)

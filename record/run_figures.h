@@ -59,9 +59,13 @@ class RunFigures
 public:
     // The next row of a recording as it is made; the settling rule places it.
     void Add(const TickRow &row);
-    // The next row of a recording read back, as written, placed by a
-    // settling rule that saw the whole file (a span starts anywhere in it).
-    // The first row added starts new sets whatever its place.
+    // Adds a row as it is made whose place under the settling rule was found
+    // by the caller over a longer sequence (the rows between two cursors:
+    // the sets and settling are those of all the rows). The first row added
+    // starts new sets. Not to be mixed with Add(row) on one object.
+    void Add(const TickRow &row, const RowPlace &place);
+    // The same for a row read back from a file, already as written (the
+    // elapsed time in whole milliseconds, the temperature in tenths).
     void AddPlaced(const TickRow &written, RowPlace place);
 
     // One entry per channel and set in the order of the sets' first rows,

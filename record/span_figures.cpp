@@ -1,13 +1,18 @@
 #include "span_figures.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace veltar::record {
 
 RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span)
 {
+    // Each row's place was found when the file was read, over the whole
+    // file: a span that begins in the middle of a settled set keeps its
+    // first readings.
+    const std::size_t end = std::min(span.end, recording.Size());
     RunFigures figures;
-    for (std::size_t i = span.begin; i < span.end && i < recording.Size(); ++i)
+    for (std::size_t i = span.begin; i < end; ++i)
         figures.AddPlaced(recording.Row(i), recording.Place(i));
     return figures;
 }
