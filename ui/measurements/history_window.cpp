@@ -147,7 +147,6 @@ QWidget *HistoryWindow::BuildTopRow()
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
     connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
-    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -220,6 +219,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     OpenButton->setAccessibleName(QStringLiteral("Открыть запись"));
     OpenButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     OpenButton->setToolTip(QStringLiteral("Просмотр записи из файла (Ctrl+O)"));
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
