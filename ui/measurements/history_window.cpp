@@ -225,6 +225,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RecordingLabel, 1);
     layout->addWidget(OpenButton);
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
