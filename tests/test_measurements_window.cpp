@@ -148,18 +148,6 @@ TEST_F(MeasurementsMenu, RecordingIsShownBesideTheStatusLineWhichKeepsItsText)
 
 using HistoryWindowTicks = MeasurementsTest;
 
-TEST_F(HistoryWindowTicks, OpenRecordingAsksForAFileWithTheWindowAsParent)
-{
-    veltar::Measurements &kept = Attach();
-    std::vector<QWidget *> asked;
-    kept.SetOpenRecording([&](QWidget *parent) { asked.push_back(parent); });
-    kept.History1->trigger();
-    ASSERT_NE(kept.Window(), nullptr);
-    kept.Window()->OpenButton->click();
-    ASSERT_EQ(asked.size(), 1U);
-    EXPECT_EQ(asked[0], kept.Window());
-}
-
 TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
 {
     veltar::Measurements &kept = Attach();

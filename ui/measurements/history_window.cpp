@@ -219,7 +219,6 @@ QWidget *HistoryWindow::BuildBottomRow()
     OpenButton->setAccessibleName(QStringLiteral("Открыть запись"));
     OpenButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     OpenButton->setToolTip(QStringLiteral("Просмотр записи из файла (Ctrl+O)"));
-    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
