@@ -134,7 +134,6 @@ QWidget *HistoryWindow::BuildTopRow()
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
     connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
-    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -201,6 +200,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RecordingLabel, 1);
     layout->addWidget(OpenButton);
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -377,11 +377,11 @@ void HistoryWindow::SaveImage()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
         path += QStringLiteral(".png");
-    QString error;
-    if (!plot::SaveChart(path, Chart->size(), rows_.Runs(), Chart->View(), &error)) {
+    const Result<void> saved = plot::SaveChart(path, Chart->size(), rows_.Runs(), Chart->View());
+    if (!saved) {
         dialogs_.ShowError(this, QStringLiteral("Изображение не сохранено"),
             QStringLiteral("Не удаётся сохранить изображение\n%1\n%2")
-                .arg(QDir::toNativeSeparators(path), error));
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(saved.Message())));
     }
 }
 
