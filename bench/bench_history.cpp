@@ -6,6 +6,7 @@
 // offscreen platform (or the display given in QT_QPA_PLATFORM).
 //
 //   bench_history [seconds per phase, default 20]
+#include "bench_support.h"
 #include "fake_operator_dialogs.h"
 #include "history_chart.h"
 #include "history_window.h"
@@ -15,6 +16,7 @@
 #include "simulator_process.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
+#include "window_bench.h"
 #include "wsp32_frame_library.h"
 
 #include <QApplication>
@@ -41,24 +43,6 @@ namespace {
 using namespace veltar;
 
 constexpr const char *ChildPort = "COM222";
-
-double ProcessCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// Peak resident memory of this process, MiB.
-double PeakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 // Runs the event loop for `seconds`; the front end's CPU as % of one core.
 double RunFor(double seconds)
@@ -119,15 +103,12 @@ double MedianRepaintMs(HistoryChart &chart, int runs)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessNamed();
     const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 20.0;
     QApplication app(argc, argv);
     veltar::testing::TempConfigHome home;
     TemporaryFolder folder;
-    TemporaryFolder::WriteBytes(folder / "veltar.ini",
-        std::string("[General]\r\nCOM port=222\r\nUseT=1\r\n[History]\r\nSpan=1\r\n"));
-    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
+    const SettingsLocation location = WindowSettings(folder, 222, true, HistoryTenMinutes);
 
     SimulatorProcess simulator(ChildPort, home.PortDirectory() / ChildPort);
     if (!simulator.Started()) {
@@ -143,7 +124,7 @@ int main(int argc, char **argv)
 
     const double alone = RunFor(seconds);
     std::printf("main window alone:                        CPU %5.2f %%  peak %5.1f MiB\n", alone,
-        PeakMiB());
+        StatusMiB("VmHWM:"));
 
     veltar::testing::FakeOperatorDialogs dialogs;
     {
@@ -168,7 +149,7 @@ int main(int argc, char **argv)
         const double dayCpu = RunFor(seconds);
         std::printf("a day of rows, window following all:     CPU %5.2f %%  (%.2f x alone)  "
                     "peak %5.1f MiB\n",
-            dayCpu, dayCpu / alone, PeakMiB());
+            dayCpu, dayCpu / alone, StatusMiB("VmHWM:"));
 
         HistoryChart chart(measurements.Rows());
         chart.resize(1600, 900);
@@ -182,7 +163,7 @@ int main(int argc, char **argv)
             std::printf("repaint 1600 x 900, %zu rows kept, %-10s median %6.2f ms\n",
                 measurements.Rows().Size(), span.name, MedianRepaintMs(chart, 31));
         }
-        std::printf("peak memory of the process:               %5.1f MiB\n", PeakMiB());
+        std::printf("peak memory of the process:               %5.1f MiB\n", StatusMiB("VmHWM:"));
     }
     form.SetTickObserver(nullptr);
     library.CloseCOM();
