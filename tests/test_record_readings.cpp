@@ -88,10 +88,10 @@ TEST(RecordReadings, TheSimulatorsNoiseFollowsRateAndGainOnly)
             const auto indexOnly = static_cast<std::uint8_t>(g & 0x07); // the gain index
             ASSERT_EQ(noise, veltar::sim::TypicalNoiseMicrovolts(rateOnly, indexOnly));
             ASSERT_GT(noise, 0.0);
-            if (indexOnly > 0)
-                ASSERT_LT(noise,
-                    veltar::sim::TypicalNoiseMicrovolts(
-                        m, static_cast<std::uint8_t>(indexOnly - 1)));
+            if (indexOnly > 0) {
+                const auto lowerGain = static_cast<std::uint8_t>(indexOnly - 1);
+                ASSERT_LT(noise, veltar::sim::TypicalNoiseMicrovolts(m, lowerGain));
+            }
         }
     }
     for (unsigned index = 0; index < 8; ++index) {
