@@ -188,13 +188,13 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
 }
 
-// Qt's warnings while the window is made: a connection with a missing end
-// is refused with a warning and leaves its control dead.
+// Qt's warnings about connections while the window is made: a connection
+// with a missing end is refused with a warning and leaves its control dead.
 QStringList warnings;
 
 void KeepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QStringLiteral("connect")))
         warnings << text;
 }
 

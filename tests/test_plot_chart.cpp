@@ -186,7 +186,7 @@ struct PlotChartFiles : testing::Test
         ChartView view;
         view.title = QStringLiteral("VELTAR-2T, начало 17.12.2026 09:26:53");
         const veltar::Result<void> saved = SaveChart(path, size, ChartRows {rows, {}}, view);
-        if (!saved)
+        if (!saved && error != nullptr)
             *error = QString::fromStdString(saved.Message());
         return saved.Ok();
     }
