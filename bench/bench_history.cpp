@@ -15,6 +15,7 @@
 //
 //   bench_history [seconds side by side, default 60]
 #include "bench_figures.h"
+#include "bench_support.h"
 #include "chart.h"
 #include "fake_operator_dialogs.h"
 #include "history_chart.h"
@@ -26,6 +27,7 @@
 #include "simulator_process.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
+#include "window_bench.h"
 #include "wsp32_frame_library.h"
 
 #include <QApplication>
@@ -38,6 +40,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -50,17 +53,6 @@ namespace {
 using namespace veltar;
 
 constexpr double WarmUpSeconds = 5;
-
-// Peak resident memory of this process, MiB.
-double PeakMiB()
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
 
 double ThreadCpuMs()
 {
@@ -122,9 +114,7 @@ int RunProgram(const Program &program, double seconds)
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
     TemporaryFolder folder;
-    TemporaryFolder::WriteBytes(folder / "veltar.ini",
-        std::string("[General]\r\nCOM port=") + (program.port + 3) + "\r\nUseT=1\r\n");
-    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
+    const SettingsLocation location = WindowSettings(folder, std::atoi(program.port + 3), true);
     Wsp32FrameLibrary library;
     TForm1 form(library, location, ".");
     form.show();
@@ -145,8 +135,9 @@ int RunProgram(const Program &program, double seconds)
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%.4f %.1f %lld %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall, PeakMiB(),
-        measurements.Rows().Appended() - rowsBefore, form.StatusText().toStdString().c_str());
+    std::printf("%.4f %.1f %lld %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
+        StatusMiB("VmHWM:"), measurements.Rows().Appended() - rowsBefore,
+        form.StatusText().toStdString().c_str());
     std::fflush(stdout);
     form.SetTickObserver(nullptr);
     library.CloseCOM();
@@ -247,8 +238,7 @@ void MeasureRepaints()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessNamed();
     const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
     CompareSideBySide(seconds);
     std::fflush(stdout);

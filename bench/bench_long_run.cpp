@@ -7,6 +7,7 @@
 // recording is whole at the end. Not a test: it takes its time.
 //
 //   bench_long_run [minutes, default 10]
+#include "bench_support.h"
 #include "fake_operator_dialogs.h"
 #include "history_window.h"
 #include "measurements.h"
@@ -14,6 +15,7 @@
 #include "simulator_process.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
+#include "window_bench.h"
 #include "wsp32_frame_library.h"
 
 #include <QApplication>
@@ -36,24 +38,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *ChildPort = "COM225";
 
-double ProcessCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// A figure of /proc/self/status ("VmRSS:", "VmHWM:"), MiB.
-double StatusMiB(const std::string &key)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(key, 0) == 0)
-            return std::stod(line.substr(key.size())) / 1024.0;
-    }
-    return 0;
-}
-
 long long CountLines(const std::string &text)
 {
     return static_cast<long long>(std::count(text.begin(), text.end(), '\n'));
@@ -69,15 +53,12 @@ struct Sample
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessNamed();
     const double minutes = argc > 1 ? std::max(0.5, std::atof(argv[1])) : 10.0;
     QApplication app(argc, argv);
     veltar::testing::TempConfigHome home;
     TemporaryFolder folder;
-    TemporaryFolder::WriteBytes(
-        folder / "veltar.ini", "[General]\r\nCOM port=225\r\nUseT=1\r\n[History]\r\nSpan=1\r\n");
-    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
+    const SettingsLocation location = WindowSettings(folder, 225, true, HistoryTenMinutes);
     const auto csv = folder / "long.csv";
 
     SimulatorProcess simulator(

@@ -9,11 +9,14 @@
 // memory: the window's own share of the work.
 //
 //   bench_poll_cpu [seconds, default 60]
+#include "bench_support.h"
+#include "instant_frame_library.h"
 #include "side_by_side.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "temporary_folder.h"
 #include "veltar_main.h"
+#include "window_bench.h"
 #include "wsp32_frame_library.h"
 
 #include <QApplication>
@@ -44,40 +47,20 @@ struct Window
 // A unit that answers every request at once, in memory, with readings that
 // change from tick to tick as the converter's noise makes them: what is left
 // is the window's own work (conversion, texts, painting), without the line.
-class InstantUnit final : public FrameLibrary
+class InstantUnit final : public InstantFrameLibrary
 {
-public:
-    bool AccessCOM(const char *) override { return true; }
-    bool OpenCOM(const char *, int) override { return true; }
-    void CloseCOM() override { }
-    void PurgeCOM() override { }
-    bool TxFrame(std::uint8_t, std::uint8_t cmd, std::uint8_t, const std::uint8_t *) override
+protected:
+    void Reading(std::uint8_t command, std::uint8_t *data) override
     {
-        command_ = cmd;
-        return true;
-    }
-    bool RxFrame(
-        int, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3, std::uint8_t *data) override
-    {
-        static constexpr std::uint8_t identity[] = "VELTAR-2T V1.0";
-        h1 = 0;
-        h2 = command_;
-        h3 = 0;
-        if (command_ == 3) {
-            std::copy(identity, identity + 14, data);
-            return true;
-        }
         const std::uint32_t code = 0x400000 + (++count_ * 2654435761U) % 512;
         const std::uint8_t reading[] = {0, static_cast<std::uint8_t>(code),
             static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code >> 16), 16};
         std::copy(std::begin(reading), std::end(reading), data);
-        data[1] = command_ == 8 ? static_cast<std::uint8_t>(40 + count_ % 3) : data[1];
-        data[2] = command_ == 8 ? 0 : data[2];
-        return true;
+        data[1] = command == 8 ? static_cast<std::uint8_t>(40 + count_ % 3) : data[1];
+        data[2] = command == 8 ? 0 : data[2];
     }
 
 private:
-    std::uint8_t command_ = 0;
     std::uint32_t count_ = 0;
 };
 
@@ -96,10 +79,7 @@ int RunWindow(const Window &window, double seconds)
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
     TemporaryFolder folder;
-    TemporaryFolder::WriteBytes(folder / "veltar.ini",
-        "[General]\r\nCOM port=" + std::to_string(window.port)
-            + "\r\nUseT=" + (window.useThermometer ? "1" : "0") + "\r\n");
-    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
+    const SettingsLocation location = WindowSettings(folder, window.port, window.useThermometer);
     Wsp32FrameLibrary wire;
     InstantUnit instant;
     FrameLibrary &library
@@ -127,8 +107,7 @@ int RunWindow(const Window &window, double seconds)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessNamed();
     const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
     veltar::testing::TempConfigHome home;
     SimulatorProcess simulator1("COM223", home.PortDirectory() / "COM223");

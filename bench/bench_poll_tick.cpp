@@ -7,6 +7,7 @@
 // library that answers at once (the poll cycle's own work).
 #include "bench_figures.h"
 #include "command_set.h"
+#include "instant_frame_library.h"
 #include "link_texts.h"
 #include "poll_cycle.h"
 #include "simulator_fixture.h"
@@ -101,35 +102,14 @@ void Print(const char *name, const Figures &figures, double wireMs)
 
 // A frame library that answers every request at once with a fixed reply:
 // what is left of a tick is the poll cycle's own work.
-class InstantLibrary final : public FrameLibrary
+class InstantLibrary final : public InstantFrameLibrary
 {
-public:
-    bool AccessCOM(const char *) override { return true; }
-    bool OpenCOM(const char *, int) override { return true; }
-    void CloseCOM() override { }
-    void PurgeCOM() override { }
-    bool TxFrame(std::uint8_t, std::uint8_t cmd, std::uint8_t, const std::uint8_t *) override
+protected:
+    void Reading(std::uint8_t, std::uint8_t *data) override
     {
-        command_ = cmd;
-        return true;
-    }
-    bool RxFrame(
-        int, std::uint8_t &h1, std::uint8_t &h2, std::uint8_t &h3, std::uint8_t *data) override
-    {
-        static constexpr std::uint8_t identity[] = "VELTAR-2T V1.0";
         static constexpr std::uint8_t reading[] = {0, 0x56, 0x34, 0x12, 16, 7};
-        h1 = 0;
-        h2 = command_;
-        h3 = 0;
-        if (command_ == CmdIdentify)
-            std::copy(identity, identity + 14, data);
-        else
-            std::copy(std::begin(reading), std::end(reading), data);
-        return true;
+        std::copy(std::begin(reading), std::end(reading), data);
     }
-
-private:
-    std::uint8_t command_ = 0;
 };
 
 // Bring-up and poll ticks through `library`, one line each.

@@ -15,10 +15,12 @@
 // through inotify), which is the publishing path alone. Both programs and
 // the broker run as child processes; the subscriber runs in this process.
 #include "bench_figures.h"
+#include "bench_support.h"
 #include "csv_fields.h"
 #include "mosquitto_broker.h"
 #include "mqtt_subscriber.h"
 #include "simulator_fixture.h"
+#include "simulator_process.h"
 #include "temporary_folder.h"
 
 #include <sys/inotify.h>
@@ -46,30 +48,6 @@ using veltar::testing::MosquittoBroker;
 using veltar::testing::MqttSubscriber;
 constexpr const char *Port = "COM225"; // far above any /dev/ttyS device
 constexpr int IntervalMs = 70;
-
-pid_t Spawn(const std::vector<std::string> &arguments, const std::string &quietOut)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!quietOut.empty() && std::freopen(quietOut.c_str(), "w", stdout) == nullptr)
-            _exit(126);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 
 // When each complete line of a growing file appeared, as inotify tells.
 class LineWatch
@@ -287,10 +265,11 @@ int main(int argc, char **argv)
     }
     veltar::testing::TempConfigHome configHome;
     TemporaryFolder folder;
-    const pid_t simulator = Spawn({VELTAR_SIM_PATH, "--port", Port, "--pacing"}, "/dev/null");
-    const auto entry = configHome.PortDirectory() / Port;
-    for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const SimulatorProcess simulator(Port, configHome.PortDirectory() / Port);
+    if (!simulator.Started()) {
+        std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
+        return 1;
+    }
     MosquittoBroker broker(folder / "broker");
     if (!broker.Start()) {
         std::fprintf(stderr, "bench_publish: no mosquitto broker could be started\n");
@@ -314,7 +293,5 @@ int main(int argc, char **argv)
                 "tick's exchanges), row = from the row's line in the CSV to the subscriber\n");
     std::printf("targets: rate >= 0.99 in every run; extra CPU <= 1 %%; row p50 <= 5 ms; "
                 "no row lost with the broker away\n");
-    kill(simulator, SIGTERM);
-    waitpid(simulator, nullptr, 0);
     return 0;
 }

@@ -11,8 +11,10 @@
 // Prints per interval: rows per second as a ratio to the asked rate, the
 // median and 99th percentile of the interval between rows' elapsed_s,
 // overruns (from the sidecar), and the recorder's CPU as % of one core.
+#include "bench_support.h"
 #include "recorder_options.h"
 #include "simulator_fixture.h"
+#include "simulator_process.h"
 #include "temporary_folder.h"
 
 #include <algorithm>
@@ -33,31 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char *Port = "COM224"; // far above any /dev/ttyS device
-
-pid_t Spawn(const std::vector<std::string> &arguments, const std::string &quietOut)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!quietOut.empty() && std::freopen(quietOut.c_str(), "w", stdout) == nullptr)
-            _exit(126);
-        std::vector<char *> argv;
-        for (const std::string &argument : arguments)
-            argv.push_back(const_cast<char *>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return child;
-}
-
-double Percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
-    return values[index];
-}
 
 struct Result
 {
@@ -134,10 +111,11 @@ int main(int argc, char **argv)
     }
     veltar::testing::TempConfigHome configHome;
     TemporaryFolder folder;
-    const pid_t simulator = Spawn({VELTAR_SIM_PATH, "--port", Port, "--pacing"}, "/dev/null");
-    const auto entry = configHome.PortDirectory() / Port;
-    for (int i = 0; i < 200 && !std::filesystem::exists(entry); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const SimulatorProcess simulator(Port, configHome.PortDirectory() / Port);
+    if (!simulator.Started()) {
+        std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
+        return 1;
+    }
 
     std::printf("veltar-log against veltar-sim (19200-baud pacing), thermometer %s, %d s per run\n",
         thermometer ? "on" : "off", seconds);
@@ -158,7 +136,5 @@ int main(int argc, char **argv)
     std::printf(
         "targets: rate ratio >= 0.99 at 70 ms and at the shortest interval, overruns <= 1 %% "
         "there; CPU <= 3 %% at 70 ms\n");
-    kill(simulator, SIGTERM);
-    waitpid(simulator, nullptr, 0);
     return 0;
 }

@@ -5,6 +5,8 @@
 // standard output, which the parent reads. The load of a shared machine then
 // falls on every child alike, and each measures its own processor time.
 
+#include "bench_support.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,17 +19,6 @@ struct SideBySideChild
     pid_t pid = -1;
     int output = -1;
 };
-
-// This process's processor time so far (user and system), seconds.
-inline double ProcessCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Forks a child that runs `work` with its standard output into a pipe and
 // exits with its result. Call before any thread or QApplication exists.

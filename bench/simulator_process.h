@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench_support.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -20,17 +22,9 @@ public:
     SimulatorProcess(const char *port, const std::filesystem::path &portEntry,
         const std::vector<std::string> &extra = {})
     {
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::vector<const char *> argv {VELTAR_SIM_PATH, "--port", port, "--pacing"};
-            for (const std::string &argument : extra)
-                argv.push_back(argument.c_str());
-            argv.push_back(nullptr);
-            if (std::freopen("/dev/null", "w", stdout) == nullptr)
-                _exit(126);
-            execv(VELTAR_SIM_PATH, const_cast<char *const *>(argv.data()));
-            _exit(127);
-        }
+        std::vector<std::string> arguments {VELTAR_SIM_PATH, "--port", port, "--pacing"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        pid_ = Spawn(arguments, "/dev/null");
         for (int wait = 0; wait < 500 && !std::filesystem::exists(portEntry); ++wait)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         started_ = pid_ > 0 && std::filesystem::exists(portEntry);

@@ -31,6 +31,7 @@
 // Rows out of time order (a damaged file) paint without fault, but the binary
 // search may then leave some of them out.
 
+#include "result.h"
 #include "tick_row.h"
 
 #include <QRectF>
@@ -117,12 +118,11 @@ void PaintChart(
 // Writes the chart to path as SVG or PNG, chosen by the file's extension
 // (".svg", ".png", case-insensitive), size in pixels (SVG: its view box, at
 // 96 dpi), in a sans-serif face. The file is replaced only once the new one
-// is complete. Returns false with a one-line reason in Russian in *error
-// (when error is not null) for another extension, a side outside 1..10000,
-// or a file that cannot be written; *error is untouched on success.
-bool SaveChart(
-    const QString &path, QSize size, const ChartRows &rows, const ChartView &view, QString *error);
-bool SaveChart(
-    const QString &path, QSize size, const ChartData &data, const ChartView &view, QString *error);
+// is complete. A one-line reason in Russian for another extension, a side
+// outside 1..10000, or a file that cannot be written.
+Result<void> SaveChart(
+    const QString &path, QSize size, const ChartRows &rows, const ChartView &view);
+Result<void> SaveChart(
+    const QString &path, QSize size, const ChartData &data, const ChartView &view);
 
 } // namespace veltar::plot

@@ -208,14 +208,10 @@ void PaintLogLogChart(QPainter &painter, const QRectF &area,
     painter.restore();
 }
 
-bool SaveLogLogChart(const QString &path, QSize size, const std::vector<LogLogSeries> &series,
-    const LogLogView &view, QString *error)
+Result<void> SaveLogLogChart(const QString &path, QSize size,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
 {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
+    const auto fail = [](const QString &reason) { return Fail(reason.toStdString()); };
     const QString suffix = QFileInfo(path).suffix().toLower();
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -243,7 +239,7 @@ bool SaveLogLogChart(const QString &path, QSize size, const std::vector<LogLogSe
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return fail(QStringLiteral("файл не записан: ") + file.errorString());
-    return true;
+    return {};
 }
 
 } // namespace veltar::plot

@@ -12,6 +12,8 @@
 // ("0.01", "1", "100") from 10^-3 to 10^4, else "1e-5". Each series is a
 // line with a mark on every point; the legend names them.
 
+#include "result.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
@@ -55,9 +57,9 @@ QString DecadeLabel(int exponent);
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view);
 
-// Writes the chart to path as SVG or PNG by the file's extension; false
-// with a one-line reason in *error (when not null) otherwise.
-bool SaveLogLogChart(const QString &path, QSize size, const std::vector<LogLogSeries> &series,
-    const LogLogView &view, QString *error);
+// Writes the chart to path as SVG or PNG by the file's extension; a
+// one-line reason in Russian otherwise.
+Result<void> SaveLogLogChart(const QString &path, QSize size,
+    const std::vector<LogLogSeries> &series, const LogLogView &view);
 
 } // namespace veltar::plot

@@ -4,19 +4,17 @@
 
 namespace veltar::plot {
 
-bool SaveChart(
-    const QString &path, QSize size, const ChartRows &rows, const ChartView &view, QString *error)
+Result<void> SaveChart(
+    const QString &path, QSize size, const ChartRows &rows, const ChartView &view)
 {
-    return SaveChart(path, size, RowsChartData(rows), view, error);
+    return SaveChart(path, size, RowsChartData(rows), view);
 }
 
-bool SaveChart(
-    const QString &path, QSize size, const ChartData &rows, const ChartView &view, QString *error)
+Result<void> SaveChart(
+    const QString &path, QSize size, const ChartData &rows, const ChartView &view)
 {
-    return SavePainting(
-        path, size, view.title,
-        [&](QPainter &painter, const QRectF &area) { PaintChart(painter, area, rows, view); },
-        error);
+    return SavePainting(path, size, view.title,
+        [&](QPainter &painter, const QRectF &area) { PaintChart(painter, area, rows, view); });
 }
 
 } // namespace veltar::plot

@@ -30,11 +30,9 @@ Format FormatOf(const QString &path)
     return Format::Unknown;
 }
 
-bool Fail(QString *error, const QString &reason)
+Error Fail(const QString &reason)
 {
-    if (error)
-        *error = reason;
-    return false;
+    return veltar::Fail(reason.toStdString());
 }
 
 // Files get a plain sans-serif face whatever the application's font is; an
@@ -81,29 +79,29 @@ bool PngBytes(QSize size, const PaintFunction &paint, QByteArray &bytes)
 
 } // namespace
 
-bool SavePainting(const QString &path, QSize size, const QString &title, const PaintFunction &paint,
-    QString *error)
+Result<void> SavePainting(
+    const QString &path, QSize size, const QString &title, const PaintFunction &paint)
 {
     const Format format = FormatOf(path);
     if (format == Format::Unknown)
-        return Fail(error, texts::UnknownFormat(path));
+        return Fail(texts::UnknownFormat(path));
     if (size.width() < 1 || size.height() < 1 || size.width() > MaxSide || size.height() > MaxSide)
-        return Fail(error, texts::BadSize(size.width(), size.height(), MaxSide));
+        return Fail(texts::BadSize(size.width(), size.height(), MaxSide));
 
     QByteArray bytes;
     if (format == Format::Svg)
         bytes = SvgBytes(size, title, paint);
     else if (!PngBytes(size, paint, bytes))
-        return Fail(error, texts::CannotEncode(path));
+        return Fail(texts::CannotEncode(path));
 
     // Written whole or not at all: an existing file is replaced only once the
     // new one is complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, texts::CannotWrite(path, file.errorString()));
+        return Fail(texts::CannotWrite(path, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(error, texts::CannotWrite(path, file.errorString()));
-    return true;
+        return Fail(texts::CannotWrite(path, file.errorString()));
+    return {};
 }
 
 } // namespace veltar::plot

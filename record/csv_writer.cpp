@@ -72,6 +72,28 @@ ExistingContent Inspect(std::FILE *file)
     return content;
 }
 
+// What a newly opened file needs before its first row: the header, nothing
+// when appending to rows, or a line end after a cut-off last line. Refuses
+// to append to a file whose first line is not this header.
+Result<std::string> StartText(
+    const std::filesystem::path &path, std::FILE *file, ExistingFile existing)
+{
+    const std::string header = std::string(CsvHeader) + '\n';
+    if (existing != ExistingFile::Append)
+        return header;
+    const ExistingContent content = Inspect(file);
+    // Rows with the config column under the older header would not read back.
+    if (content.headerWithoutConfig)
+        return Fail(path.string() + ": " + std::string(OlderHeaderReason));
+    if (content.empty)
+        return header;
+    if (!content.headerFirst)
+        return Fail(path.string()
+            + ": not a recording (its first line is not the header); "
+              "nothing appended");
+    return std::string(content.endsWithNewline ? "" : "\n");
+}
+
 } // namespace
 
 // Puts a file's written rows on the disk on a thread of its own: each
@@ -128,15 +150,13 @@ private:
     std::thread thread_;
 };
 
-std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
-    const std::filesystem::path &path, ExistingFile existing, std::string &error)
+Result<std::unique_ptr<CsvWriter>> CsvWriter::OpenFile(
+    const std::filesystem::path &path, ExistingFile existing)
 {
     std::error_code code;
     const bool exists = std::filesystem::exists(path, code);
-    if (exists && std::filesystem::is_directory(path, code)) {
-        error = path.string() + ": is a folder";
-        return nullptr;
-    }
+    if (exists && std::filesystem::is_directory(path, code))
+        return Fail(path.string() + ": is a folder");
     const char *mode = "wbx"; // create only, never over an existing file
     if (existing == ExistingFile::Append)
         mode = "a+b";
@@ -147,42 +167,17 @@ std::unique_ptr<CsvWriter> CsvWriter::OpenFile(
     if (file == nullptr) {
         const int cause = errno;
         if (existing == ExistingFile::Refuse && cause == EEXIST)
-            error = path.string()
-                + ": the file exists; --append adds rows to it, --force replaces it";
-        else
-            error = Reason(path, "cannot open", cause);
-        return nullptr;
+            return Fail(path.string() + ": " + std::string(FileExistsReason));
+        return Fail(Reason(path, "cannot open", cause));
     }
     std::unique_ptr<CsvWriter> writer(new CsvWriter());
     writer->file_ = file;
     writer->syncer_ = std::make_unique<DiskSyncer>(file);
-    std::string start(CsvHeader);
-    start += '\n';
-    if (existing == ExistingFile::Append) {
-        const ExistingContent content = Inspect(file);
-        if (content.headerWithoutConfig) {
-            // Rows with the config column under the older header would not read back.
-            error = path.string()
-                + ": written before the config column, so new rows would not match its "
-                  "header; nothing appended (record to a new file, or --force replaces it)";
-            return nullptr;
-        }
-        if (!content.empty && !content.headerFirst) {
-            error = path.string()
-                + ": not a recording (its first line is not the header); "
-                  "nothing appended";
-            return nullptr;
-        }
-        if (!content.empty) {
-            start.clear();
-            if (!content.endsWithNewline)
-                start.push_back('\n');
-        }
-    }
-    if (!start.empty() && !writer->WriteText(start)) {
-        error = Reason(path, "cannot write", errno);
-        return nullptr;
-    }
+    Result<std::string> start = StartText(path, file, existing);
+    if (!start)
+        return std::move(start).TakeError();
+    if (!start->empty() && !writer->WriteText(*start))
+        return Fail(Reason(path, "cannot write", errno));
     return writer;
 }
 

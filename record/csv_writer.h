@@ -1,5 +1,6 @@
 #pragma once
 
+#include "result.h"
 #include "row_output.h"
 #include "tick_row.h"
 
@@ -11,6 +12,14 @@
 #include <string_view>
 
 namespace veltar::record {
+
+// The reasons OpenFile ends its message with when it leaves an existing file
+// alone because of the ExistingFile asked for, so that a caller can say how
+// to ask otherwise.
+inline constexpr std::string_view FileExistsReason = "the file exists";
+inline constexpr std::string_view OlderHeaderReason
+    = "written before the config column, so new rows would not match its header; nothing "
+      "appended";
 
 // What to do when the file to write already exists.
 enum class ExistingFile {
@@ -32,10 +41,11 @@ public:
     // Rows to the file at `path`, header first unless appending to a file
     // that already has rows. Refuse fails on an existing file; Append fails
     // on a file whose first line is not the header (it is some other file),
-    // and starts on a new line when the last one was cut off. Null with a
-    // one-line reason in `error` when the file cannot be opened or written.
-    static std::unique_ptr<CsvWriter> OpenFile(
-        const std::filesystem::path &path, ExistingFile existing, std::string &error);
+    // and starts on a new line when the last one was cut off. A one-line
+    // reason, starting with the path, when the file cannot be opened or
+    // written.
+    static Result<std::unique_ptr<CsvWriter>> OpenFile(
+        const std::filesystem::path &path, ExistingFile existing);
     // Rows to a stream (standard output), header first; flushed per row.
     static std::unique_ptr<CsvWriter> ToStream(std::ostream &out);
 

@@ -121,10 +121,7 @@ Result<void> Recording::WriteSidecarNow()
 {
     if (!sidecarPath_)
         return {};
-    std::string error;
-    if (!WriteSidecar(*sidecarPath_, info_, error))
-        return Fail(error);
-    return {};
+    return WriteSidecar(*sidecarPath_, info_);
 }
 
 } // namespace veltar::record

@@ -91,12 +91,12 @@ bool RotatingCsvOutput::Write(const TickRow &row, std::string_view line)
 bool RotatingCsvOutput::Open(const TickRow &row)
 {
     const std::filesystem::path path = RotatedFilePath(settings_.base, row.time);
-    std::string error;
-    writer_ = CsvWriter::OpenFile(path, settings_.existing, error);
-    if (!writer_) {
-        Note(error);
+    Result<std::unique_ptr<CsvWriter>> writer = CsvWriter::OpenFile(path, settings_.existing);
+    if (!writer) {
+        Note(writer.Message());
         return false;
     }
+    writer_ = std::move(*writer);
     current_ = path;
     fileStart_ = row.time;
     fileRows_ = 0;
@@ -174,9 +174,8 @@ SidecarInfo RotatingCsvOutput::FileInfo() const
 
 void RotatingCsvOutput::WriteFileSidecar(const SidecarInfo &info)
 {
-    std::string error;
-    if (!WriteSidecar(SidecarPathFor(current_), info, error))
-        Note(error);
+    if (Result<void> written = WriteSidecar(SidecarPathFor(current_), info); !written)
+        Note(written.Message());
 }
 
 // Beyond --keep, the oldest files of the name go, with their sidecars; the

@@ -184,13 +184,11 @@ std::filesystem::path SidecarPathFor(const std::filesystem::path &csvPath)
     return path;
 }
 
-bool WriteSidecar(const std::filesystem::path &path, const SidecarInfo &info, std::string &error)
+Result<void> WriteSidecar(const std::filesystem::path &path, const SidecarInfo &info)
 {
-    if (!ReplaceFileContents(path, SidecarJson(info))) {
-        error = path.string() + ": cannot write the sidecar";
-        return false;
-    }
-    return true;
+    if (!ReplaceFileContents(path, SidecarJson(info)))
+        return Fail(path.string() + ": cannot write the sidecar");
+    return {};
 }
 
 } // namespace veltar::record

@@ -2,6 +2,7 @@
 
 #include "device_config.h"
 #include "noise_figures.h"
+#include "result.h"
 #include "run_figures.h"
 #include "temperature_figures.h"
 
@@ -70,7 +71,7 @@ void AppendNoiseJson(JsonText &json, const SidecarInfo &info);
 std::filesystem::path SidecarPathFor(const std::filesystem::path &csvPath);
 
 // Replaces the sidecar atomically (a reader sees the old file or the new one,
-// never a part). False with a one-line reason in `error` when it failed.
-bool WriteSidecar(const std::filesystem::path &path, const SidecarInfo &info, std::string &error);
+// never a part); the reason, starting with the path, when it failed.
+Result<void> WriteSidecar(const std::filesystem::path &path, const SidecarInfo &info);
 
 } // namespace veltar::record

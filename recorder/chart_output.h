@@ -1,5 +1,6 @@
 #pragma once
 
+#include "result.h"
 #include "tick_row.h"
 
 #include <string>
@@ -8,9 +9,9 @@
 namespace veltar::recorder {
 
 // Draws the chart of a run into an SVG or PNG file (by its extension), at a
-// fixed size. Starts Qt's GUI layer on its offscreen platform for the fonts
-// when no application runs yet. False with a one-line reason in `error`.
-bool WriteChart(const std::string &path, const std::vector<record::TickRow> &rows,
-    const std::string &title, bool showTemperature, std::string &error);
+// fixed size, on Qt's offscreen platform when no application runs yet. A
+// one-line reason, starting with the path, when it cannot.
+Result<void> WriteChart(const std::string &path, const std::vector<record::TickRow> &rows,
+    const std::string &title, bool showTemperature);
 
 } // namespace veltar::recorder

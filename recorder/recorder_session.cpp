@@ -3,6 +3,7 @@
 #include "chart_output.h"
 #include "csv_format.h"
 #include "csv_writer.h"
+#include "existing_file_advice.h"
 #include "figures_report.h"
 #include "live_line.h"
 #include "recorder_display.h"
@@ -154,13 +155,15 @@ std::unique_ptr<record::RowOutput> RecorderSession::OpenOutput()
         rotating_ = output.get();
         return output;
     }
-    std::string error;
-    std::unique_ptr<record::CsvWriter> writer = options_.output
-        ? record::CsvWriter::OpenFile(*options_.output, ExistingChoice(options_), error)
-        : record::CsvWriter::ToStream(rowsOut_);
-    if (!writer)
-        Message(error);
-    return writer;
+    if (!options_.output)
+        return record::CsvWriter::ToStream(rowsOut_);
+    Result<std::unique_ptr<record::CsvWriter>> writer
+        = record::CsvWriter::OpenFile(*options_.output, ExistingChoice(options_));
+    if (!writer) {
+        Message(WithExistingFileAdvice(writer.Message()));
+        return nullptr;
+    }
+    return std::move(*writer);
 }
 
 bool RecorderSession::OpenRecording()
@@ -237,7 +240,7 @@ bool RecorderSession::CheckAfterTick(LiveLine &live, LoopEnd &end)
         Message(std::string("cannot write the rows") + (file.empty() ? "" : " to " + file));
         if (rotating_)
             if (const std::string error = rotating_->TakeError(); !error.empty())
-                Message(error);
+                Message(WithExistingFileAdvice(error));
         if (!publishing_) {
             end = {"error", ExitNoUnit};
             return false;
@@ -248,7 +251,7 @@ bool RecorderSession::CheckAfterTick(LiveLine &live, LoopEnd &end)
         Message(error);
     if (rotating_)
         if (const std::string error = rotating_->TakeError(); !error.empty())
-            Message(error);
+            Message(WithExistingFileAdvice(error));
     return CheckPublishing(live, end);
 }
 
@@ -349,9 +352,10 @@ int RecorderSession::Outputs(int status)
     const record::SidecarInfo &info = recording_->Info();
     const std::string title = (info.identityReceived ? info.identity : std::string("VELTAR-2T"))
         + ", " + record::UtcTimestamp(info.start);
-    std::string error;
-    if (!WriteChart(*options_.plotFile, kept_.Rows(), title, options_.thermometer, error)) {
-        Message(error);
+    const Result<void> drawn
+        = WriteChart(*options_.plotFile, kept_.Rows(), title, options_.thermometer);
+    if (!drawn) {
+        Message(drawn.Message());
         if (status == ExitStopped)
             status = ExitNoUnit;
     }

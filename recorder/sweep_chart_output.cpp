@@ -1,13 +1,11 @@
 #include "sweep_chart_output.h"
 
 #include "log_log_chart.h"
+#include "offscreen_gui.h"
 
-#include <QByteArray>
-#include <QGuiApplication>
 #include <QString>
 
 #include <map>
-#include <memory>
 #include <utility>
 
 namespace veltar::recorder {
@@ -43,28 +41,18 @@ std::vector<plot::LogLogSeries> SeriesOf(const std::vector<SweepResult> &results
 
 } // namespace
 
-bool WriteSweepChart(
-    const std::string &path, const std::vector<SweepResult> &results, std::string &error)
+Result<void> WriteSweepChart(const std::string &path, const std::vector<SweepResult> &results)
 {
-    std::unique_ptr<QGuiApplication> application;
-    if (QGuiApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-        static int argc = 1;
-        static char name[] = "veltar-log";
-        static char *argv[] = {name, nullptr};
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
+    const OffscreenGui gui;
     plot::LogLogView view;
     view.title = QStringLiteral("Шум по усилениям");
     view.xTitle = QStringLiteral("Усиление");
     view.yTitle = QStringLiteral("σ, мкВ");
-    QString reason;
-    if (!plot::SaveLogLogChart(QString::fromStdString(path), QSize(ChartWidth, ChartHeight),
-            SeriesOf(results), view, &reason)) {
-        error = path + ": " + reason.toStdString();
-        return false;
-    }
-    return true;
+    const Result<void> saved = plot::SaveLogLogChart(
+        QString::fromStdString(path), QSize(ChartWidth, ChartHeight), SeriesOf(results), view);
+    if (!saved)
+        return Fail(path + ": " + saved.Message());
+    return {};
 }
 
 } // namespace veltar::recorder

@@ -1,6 +1,7 @@
 #include "sweep_session.h"
 
 #include "duration_text.h"
+#include "existing_file_advice.h"
 #include "recorder_session.h"
 #include "sidecar.h"
 #include "stop_signals.h"
@@ -89,13 +90,13 @@ bool SweepSession::OpenFiles()
         std::fflush(table_);
     }
     if (sweep_.raw) {
-        std::string error;
-        raw_ = record::CsvWriter::OpenFile(*sweep_.raw,
-            options_.force ? record::ExistingFile::Replace : record::ExistingFile::Refuse, error);
-        if (!raw_) {
-            Message(error);
+        Result<std::unique_ptr<record::CsvWriter>> raw = record::CsvWriter::OpenFile(*sweep_.raw,
+            options_.force ? record::ExistingFile::Replace : record::ExistingFile::Refuse);
+        if (!raw) {
+            Message(WithExistingFileAdvice(raw.Message()));
             return false;
         }
+        raw_ = std::move(*raw);
         sink_.SetRaw(raw_.get());
     }
     return true;
@@ -281,18 +282,18 @@ int SweepSession::Finish(const std::string &stopReason, int status)
         info.channelFigures = sets;
         if (options_.thermometer)
             info.temperatureFigures = temperatures.Figures();
-        std::string reason;
-        if (!record::WriteSidecar(record::SidecarPathFor(*options_.output), info, reason)) {
-            Message(reason);
+        const Result<void> written
+            = record::WriteSidecar(record::SidecarPathFor(*options_.output), info);
+        if (!written) {
+            Message(written.Message());
             status = status == ExitStopped ? ExitNoUnit : status;
         }
     }
     std::fputs(DataSheetTable(results_, sweep_.samples).c_str(), out_);
     std::fflush(out_);
     if (options_.plotFile) {
-        std::string error;
-        if (!WriteSweepChart(*options_.plotFile, results_, error)) {
-            Message(error);
+        if (const Result<void> drawn = WriteSweepChart(*options_.plotFile, results_); !drawn) {
+            Message(drawn.Message());
             status = status == ExitStopped ? ExitNoUnit : status;
         }
     }

@@ -129,11 +129,11 @@ private:
             view.from = options_.from ? recording.AxisSeconds(span.begin) : view.from;
             view.to = options_.to ? recording.AxisSeconds(span.end - 1) : view.to;
         }
-        QString reason;
         const plot::RecordingChartData data(recording);
-        if (!plot::SaveChart(QString::fromStdString(*options_.plotFile),
-                QSize(ChartWidth, ChartHeight), data, view, &reason)) {
-            Failed(*options_.plotFile + ": " + reason.toStdString());
+        const Result<void> saved = plot::SaveChart(
+            QString::fromStdString(*options_.plotFile), QSize(ChartWidth, ChartHeight), data, view);
+        if (!saved) {
+            Failed(*options_.plotFile + ": " + saved.Message());
             return false;
         }
         return true;

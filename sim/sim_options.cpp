@@ -53,7 +53,7 @@ cli::Table OptionTable(CommandLine &line)
             }),
     };
     for (const SettingEntry &entry : SettingEntries()) {
-        table.push_back({entry.name, entry.form, entry.argument, entry.help,
+        table.push_back({entry.name, entry.form, entry.argument, std::string(entry.help),
             [&line, name = entry.name](std::string_view value) -> Result<void> {
                 line.settings.push_back({name, std::string(value)});
                 return {};

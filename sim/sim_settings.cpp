@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 
 namespace veltar::sim {
 
@@ -22,6 +23,14 @@ constexpr Bounds InputVolts {-5, 5};
 constexpr Bounds Celsius {-55, 125};
 constexpr Bounds NoiseMicrovolts {0, 10000};
 constexpr Bounds TempcoMicrovolts {-10000, 10000};
+
+// A text made at run time, kept for the life of the program (the table
+// refers to it).
+std::string_view Once(std::string text)
+{
+    static std::deque<std::string> kept;
+    return kept.emplace_back(std::move(text));
+}
 
 // "-5 to 5".
 std::string Text(Bounds bounds)
@@ -243,7 +252,7 @@ std::vector<SettingEntry> LineSettings()
         {"pacing", Form::Switch, {}, "19200-baud wire time for requests and replies",
             SetSwitch<&UnitSimulator::SetPacing>},
         {"turnaround", Form::Value, "MS",
-            "delay between a request and its reply, " + Text(TurnaroundMs) + " ms",
+            Once("delay between a request and its reply, " + Text(TurnaroundMs) + " ms"),
             ApplyTurnaround},
     };
 }
@@ -253,19 +262,19 @@ std::vector<SettingEntry> UnitSettings()
     using cli::Form;
     return {
         {"voltage", Form::Value, "CH=VOLTS",
-            "fixed input of channel 1 or 2, " + Text(InputVolts)
-                + " V\n(\"CH=drift\": drifting again)",
+            Once("fixed input of channel 1 or 2, " + Text(InputVolts)
+                + " V\n(\"CH=drift\": drifting again)"),
             ApplyVoltage},
         {"temperature", Form::Value, "CELSIUS",
-            "fixed temperature, " + Text(Celsius) + " (\"drift\": drifting again)",
+            Once("fixed temperature, " + Text(Celsius) + " (\"drift\": drifting again)"),
             ApplyTemperature},
         {"noise", Form::Value, "CH=MICROVOLTS",
-            "RMS noise of channel 1 or 2, " + Text(NoiseMicrovolts)
-                + " uV\n(\"CH=table\": the table below)",
+            Once("RMS noise of channel 1 or 2, " + Text(NoiseMicrovolts)
+                + " uV\n(\"CH=table\": the table below)"),
             ApplyNoise},
         {"tempco", Form::Value, "CH=UV_PER_C",
-            "input of channel 1 or 2 moves UV_PER_C uV per degree\noff 25, "
-                + Text(TempcoMicrovolts),
+            Once("input of channel 1 or 2 moves UV_PER_C uV per degree\noff 25, "
+                + Text(TempcoMicrovolts)),
             ApplyTempco},
         {"seed", Form::Value, "N",
             "seed of every random draw, 0 to 2^64-1\n(default: drawn and printed)", ApplySeed},
@@ -303,7 +312,7 @@ const std::vector<SettingEntry> &SettingEntries()
 
 cli::Option SettingOption(const SettingEntry &entry, UnitSimulator &simulator)
 {
-    return cli::Option {entry.name, entry.form, entry.argument, entry.help,
+    return cli::Option {entry.name, entry.form, entry.argument, std::string(entry.help),
         [&simulator, apply = entry.apply](
             std::string_view value) { return apply(simulator, value); },
         entry.emptyAllowed};

@@ -27,7 +27,10 @@ struct SettingEntry
     std::string name;
     cli::Form form = cli::Form::Value;
     std::string argument;
-    std::string help;
+    // Text that lives as long as the program: a literal, or one made once. Kept
+    // by reference so that the literals stay whole in the program's data
+    // rather than copied in pieces where the table is built.
+    std::string_view help;
     Result<void> (*apply)(UnitSimulator &simulator, std::string_view value) = nullptr;
     bool emptyAllowed = false;
 };

@@ -29,7 +29,6 @@ endif()
 
 # The configuration record as the link and the simulator each read it.
 add_executable(test_record_readings test_record_readings.cpp)
-target_link_libraries(test_record_readings PRIVATE veltar_sim_core veltar_link
-                                                   veltar_converter_figures GTest::gtest_main)
+target_link_libraries(test_record_readings PRIVATE veltar_sim_core veltar_link GTest::gtest_main)
 veltar_warnings(test_record_readings)
 gtest_discover_tests(test_record_readings DISCOVERY_TIMEOUT 60)

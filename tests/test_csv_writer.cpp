@@ -29,19 +29,19 @@ class CsvWriterTest : public ::testing::Test
 protected:
     TemporaryFolder folder;
     std::filesystem::path file = folder / "run.csv";
-    std::string error;
 };
 
 TEST_F(CsvWriterTest, EachRowIsInTheFileAsSoonAsItIsWritten)
 {
-    auto writer = CsvWriter::OpenFile(file, ExistingFile::Refuse, error);
-    ASSERT_TRUE(writer) << error;
+    auto opened = CsvWriter::OpenFile(file, ExistingFile::Refuse);
+    ASSERT_TRUE(opened) << opened.Message();
+    CsvWriter &writer = **opened;
     EXPECT_EQ(TemporaryFolder::ReadBytes(file), Header);
-    ASSERT_TRUE(writer->Write(NoLinkRow(0)));
+    ASSERT_TRUE(writer.Write(NoLinkRow(0)));
     EXPECT_EQ(TemporaryFolder::ReadBytes(file), Header + CsvLine(NoLinkRow(0)));
-    ASSERT_TRUE(writer->Write(NoLinkRow(1)));
-    EXPECT_EQ(writer->Rows(), 2);
-    EXPECT_TRUE(writer->Close());
+    ASSERT_TRUE(writer.Write(NoLinkRow(1)));
+    EXPECT_EQ(writer.Rows(), 2);
+    EXPECT_TRUE(writer.Close());
     EXPECT_EQ(
         TemporaryFolder::ReadBytes(file), Header + CsvLine(NoLinkRow(0)) + CsvLine(NoLinkRow(1)));
 }
@@ -60,9 +60,12 @@ TEST_F(CsvWriterTest, ExistingFilesAreRefusedAppendedOrReplacedAsAsked)
 {
     const std::string row0 = CsvLine(NoLinkRow(0));
     const std::string row7 = CsvLine(NoLinkRow(7));
+    const std::string olderHeader = std::string(CsvHeaderWithoutConfig) + "\n";
     const ExistingCase cases[] = {
-        {"refused", Header + row0, ExistingFile::Refuse, false, Header + row0, "--append"},
-        {"an empty file is refused too", "", ExistingFile::Refuse, false, "", "--force"},
+        {"refused", Header + row0, ExistingFile::Refuse, false, Header + row0,
+            "run.csv: the file exists"},
+        {"an empty file is refused too", "", ExistingFile::Refuse, false, "",
+            "run.csv: the file exists"},
         {"appended without a second header", Header + row0, ExistingFile::Append, true,
             Header + row0 + row7},
         {"appending to a cut-off last line starts a new line", Header + "2026-12-17T09:2",
@@ -72,6 +75,10 @@ TEST_F(CsvWriterTest, ExistingFilesAreRefusedAppendedOrReplacedAsAsked)
         {"appending to a missing file creates it", "-", ExistingFile::Append, true, Header + row7},
         {"another file is never appended to", "name,value\nx,1\n", ExistingFile::Append, false,
             "name,value\nx,1\n", "not a recording"},
+        {"a file from before the config column is not appended to", olderHeader,
+            ExistingFile::Append, false, olderHeader,
+            "run.csv: written before the config column, so new rows would not match its "
+            "header; nothing appended"},
         {"replaced", "anything at all\n", ExistingFile::Replace, true, Header + row7},
         {"refuse creates a missing file", "-", ExistingFile::Refuse, true, Header + row7},
     };
@@ -80,15 +87,16 @@ TEST_F(CsvWriterTest, ExistingFilesAreRefusedAppendedOrReplacedAsAsked)
         std::filesystem::remove(file);
         if (c.before != "-")
             TemporaryFolder::WriteBytes(file, c.before);
-        error.clear();
-        auto writer = CsvWriter::OpenFile(file, c.existing, error);
-        EXPECT_EQ(static_cast<bool>(writer), c.opens) << error;
+        auto writer = CsvWriter::OpenFile(file, c.existing);
+        EXPECT_EQ(writer.Ok(), c.opens) << (writer ? "" : writer.Message());
         if (writer) {
-            EXPECT_TRUE(writer->Write(NoLinkRow(7)));
-            EXPECT_TRUE(writer->Close());
+            EXPECT_TRUE((*writer)->Write(NoLinkRow(7)));
+            EXPECT_TRUE((*writer)->Close());
         } else {
-            EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
-            EXPECT_NE(error.find("run.csv"), std::string::npos) << error;
+            EXPECT_NE(writer.Message().find(c.errorPart), std::string::npos) << writer.Message();
+            EXPECT_NE(writer.Message().find("run.csv"), std::string::npos) << writer.Message();
+            // The library's reason names no option of any program.
+            EXPECT_EQ(writer.Message().find("--"), std::string::npos) << writer.Message();
         }
         EXPECT_EQ(TemporaryFolder::ReadBytes(file), c.after);
     }
@@ -96,11 +104,12 @@ TEST_F(CsvWriterTest, ExistingFilesAreRefusedAppendedOrReplacedAsAsked)
 
 TEST_F(CsvWriterTest, AFolderOrAnUnwritablePlaceIsAReasonNotACrash)
 {
-    EXPECT_FALSE(CsvWriter::OpenFile(folder.Path(), ExistingFile::Replace, error));
-    EXPECT_FALSE(error.empty());
-    error.clear();
-    EXPECT_FALSE(CsvWriter::OpenFile(folder / "missing" / "run.csv", ExistingFile::Refuse, error));
-    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    const auto folderOpened = CsvWriter::OpenFile(folder.Path(), ExistingFile::Replace);
+    ASSERT_FALSE(folderOpened);
+    EXPECT_FALSE(folderOpened.Message().empty());
+    const auto missing = CsvWriter::OpenFile(folder / "missing" / "run.csv", ExistingFile::Refuse);
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.Message().find("cannot open"), std::string::npos) << missing.Message();
 }
 
 TEST(CsvStreamWriter, WritesTheHeaderAndEachRowAndStopsOnAFailedStream)

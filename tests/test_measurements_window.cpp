@@ -8,6 +8,7 @@
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "test_measurements_fixture.h"
+#include "text_lines.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -49,14 +50,7 @@ QChar AccessKey(const QString &caption)
     return at < 0 || at + 1 >= caption.size() ? QChar() : caption.at(at + 1).toLower();
 }
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+using veltar::testing::Lines;
 
 using MeasurementsMenu = MeasurementsTest;
 
@@ -193,6 +187,33 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
     EXPECT_EQ(kept.Rows().Size(), 7U);
     EXPECT_EQ(kept.Rows().Newest().status, veltar::record::RowStatus::NoLink);
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
+}
+
+// Qt's warnings about connections while the window is made: a connection
+// with a missing end is refused with a warning and leaves its control dead.
+QStringList warnings;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && text.contains(QStringLiteral("connect")))
+        warnings << text;
+}
+
+TEST_F(HistoryWindowTicks, EveryControlIsConnectedAndTheOpenButtonAsksForARecording)
+{
+    veltar::Measurements &kept = Attach();
+    int asked = 0;
+    kept.SetOpenRecording([&asked](QWidget *) { ++asked; });
+    warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
+    kept.ShowHistory();
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+
+    veltar::HistoryWindow *window = kept.Window();
+    ASSERT_NE(window, nullptr);
+    QTest::mouseClick(window->OpenButton, Qt::LeftButton);
+    EXPECT_EQ(asked, 1);
 }
 
 TEST_F(HistoryWindowTicks, AConfigurationChangeFromTheMainWindowStartsTheFiguresAnew)

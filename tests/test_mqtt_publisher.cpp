@@ -4,13 +4,12 @@
 #include "mosquitto_broker.h"
 #include "mqtt_publisher.h"
 #include "mqtt_subscriber.h"
+#include "silent_listener.h"
 #include "temporary_folder.h"
 #include "test_certificates.h"
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,18 +63,7 @@ std::vector<std::string> Rows(int from, int to)
     return rows;
 }
 
-// What arrived, with the copies a resend after a lost connection may bring
-// left out (QoS 1 delivers at least once).
-std::vector<std::string> FirstArrivals(const std::vector<std::string> &payloads)
-{
-    std::set<std::string> seen;
-    std::vector<std::string> first;
-    for (const std::string &payload : payloads) {
-        if (seen.insert(payload).second)
-            first.push_back(payload);
-    }
-    return first;
-}
+using veltar::testing::FirstArrivals;
 
 std::unique_ptr<MqttPublisher> StartPublisher(const PublisherSettings &settings)
 {
@@ -195,34 +183,9 @@ TEST_F(Publisher, PastTheBoundTheOldestAreDroppedAndCounted)
     EXPECT_EQ(publisher->Counters().dropped, 15);
 }
 
-// A listening socket whose connections the kernel completes and nobody
-// ever reads: a broker that hangs.
-class SilentListener
-{
-public:
-    SilentListener()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(socket_, 8) == 0
-            && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(socket_); }
-    int Port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(Publisher, ABrokerThatNeverAnswersHoldsUpNothing)
 {
-    SilentListener silent;
+    veltar::testing::SilentListener silent;
     ASSERT_NE(silent.Port(), 0);
     auto settings = Settings(silent.Port(), "lab/silent");
     settings.drainLimit = 500ms;

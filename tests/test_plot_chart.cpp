@@ -185,7 +185,10 @@ struct PlotChartFiles : testing::Test
     {
         ChartView view;
         view.title = QStringLiteral("VELTAR-2T, начало 17.12.2026 09:26:53");
-        return SaveChart(path, size, ChartRows {rows, {}}, view, error);
+        const veltar::Result<void> saved = SaveChart(path, size, ChartRows {rows, {}}, view);
+        if (!saved && error != nullptr)
+            *error = QString::fromStdString(saved.Message());
+        return saved.Ok();
     }
 };
 

@@ -8,7 +8,6 @@
 #include "measurement.h"
 #include "noise_table.h"
 #include "output_rate.h"
-#include "typical_noise.h"
 #include "unit_record.h"
 
 #include <gtest/gtest.h>
@@ -72,16 +71,36 @@ TEST(RecordReadings, CodesTheSimulatorMakesReadBackAsTheirVolts)
     }
 }
 
-TEST(RecordReadings, TheNoiseTablesAgreeForEveryModeAndGainByte)
+// The front end keeps no noise table: the simulator's own must follow what
+// the protocol says of the converter (more noise at a higher rate, less in
+// volts at a higher gain), and only the rate bits and the gain index may
+// choose its entry.
+TEST(RecordReadings, TheSimulatorsNoiseFollowsRateAndGainOnly)
 {
     for (unsigned mode = 0; mode <= 0xFF; ++mode) {
         for (unsigned gainByte = 0; gainByte <= 0xFF; ++gainByte) {
             const auto m = static_cast<std::uint8_t>(mode);
             const auto g = static_cast<std::uint8_t>(gainByte);
-            ASSERT_EQ(
-                veltar::sim::TypicalNoiseMicrovolts(m, g), veltar::TypicalNoiseMicrovolts(m, g))
-                << "Mode 0x" << std::hex << mode << ", gain byte 0x" << gainByte;
+            SCOPED_TRACE(::testing::Message()
+                << "Mode 0x" << std::hex << mode << ", gain byte 0x" << gainByte);
+            const double noise = veltar::sim::TypicalNoiseMicrovolts(m, g);
+            const auto rateOnly = static_cast<std::uint8_t>(m & 0x03); // the rate bits
+            const auto indexOnly = static_cast<std::uint8_t>(g & 0x07); // the gain index
+            ASSERT_EQ(noise, veltar::sim::TypicalNoiseMicrovolts(rateOnly, indexOnly));
+            ASSERT_GT(noise, 0.0);
+            if (indexOnly > 0) {
+                const auto lowerGain = static_cast<std::uint8_t>(indexOnly - 1);
+                ASSERT_LT(noise, veltar::sim::TypicalNoiseMicrovolts(m, lowerGain));
+            }
         }
+    }
+    for (unsigned index = 0; index < 8; ++index) {
+        const auto g = static_cast<std::uint8_t>(index);
+        const double at3_75 = veltar::sim::TypicalNoiseMicrovolts(0x02, g);
+        const double at7_5 = veltar::sim::TypicalNoiseMicrovolts(0x01, g);
+        const double at15 = veltar::sim::TypicalNoiseMicrovolts(0, g);
+        EXPECT_LT(at3_75, at7_5) << "gain index " << index;
+        EXPECT_LT(at7_5, at15) << "gain index " << index;
     }
 }
 

@@ -88,13 +88,12 @@ private:
 TEST(Recording, WritesRowsAndSidecarsAndTellsListenersTheFileText)
 {
     const TemporaryFolder folder;
-    std::string error;
-    auto writer = CsvWriter::OpenFile(folder / "run.csv", ExistingFile::Refuse, error);
-    ASSERT_NE(writer, nullptr) << error;
+    auto writer = CsvWriter::OpenFile(folder / "run.csv", ExistingFile::Refuse);
+    ASSERT_TRUE(writer) << writer.Message();
     SidecarInfo info;
     info.program = "veltar-log";
     info.csvFile = "run.csv";
-    Recording recording(std::move(writer), info, folder / "run.json");
+    Recording recording(std::move(*writer), info, folder / "run.json");
     Told told;
     recording.AddListener(told);
     ASSERT_TRUE(recording.Start());

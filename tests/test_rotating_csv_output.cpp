@@ -7,6 +7,7 @@
 #include "recording.h"
 #include "rotating_csv_output.h"
 #include "temporary_folder.h"
+#include "text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +52,7 @@ RotationSettings Every(const std::filesystem::path &base, std::chrono::seconds p
     return settings;
 }
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using veltar::testing::Lines;
 
 // A recording through a rotating output, as veltar-log makes it: the output
 // is told of the recording's info and end, and no sidecar of its own.

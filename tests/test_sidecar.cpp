@@ -178,17 +178,19 @@ TEST(Sidecar, IsReplacedWholeOnDisk)
 {
     TemporaryFolder folder;
     const auto path = folder / "run.json";
-    std::string error;
     SidecarInfo info = Finished();
     info.finished = false;
-    ASSERT_TRUE(WriteSidecar(path, info, error)) << error;
+    Result<void> written = WriteSidecar(path, info);
+    ASSERT_TRUE(written) << written.Message();
     EXPECT_EQ(TemporaryFolder::ReadBytes(path), SidecarJson(info));
     info.finished = true;
-    ASSERT_TRUE(WriteSidecar(path, info, error)) << error;
+    written = WriteSidecar(path, info);
+    ASSERT_TRUE(written) << written.Message();
     EXPECT_EQ(TemporaryFolder::ReadBytes(path), SidecarJson(info));
     EXPECT_EQ(folder.Names(), (std::set<std::string> {"run.json"})) << "no temporary left";
-    EXPECT_FALSE(WriteSidecar(folder / "missing" / "run.json", info, error));
-    EXPECT_NE(error.find("run.json"), std::string::npos);
+    written = WriteSidecar(folder / "missing" / "run.json", info);
+    ASSERT_FALSE(written);
+    EXPECT_NE(written.Message().find("run.json"), std::string::npos);
 }
 
 } // namespace

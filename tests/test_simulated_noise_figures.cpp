@@ -4,13 +4,13 @@
 // the rows must find the noise the simulator was told to add. The
 // simulator's clock is advanced by one conversion period per tick, so every
 // tick reads a fresh conversion and no real time is waited out.
+#include "noise_table.h"
 #include "output_rate.h"
 #include "poll_cycle.h"
 #include "row_builder.h"
 #include "run_figures.h"
 #include "simulator_link_fixture.h"
 #include "tick_outcome.h"
-#include "typical_noise.h"
 #include "wsp32_frame_library.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +102,7 @@ TEST_F(SimulatedNoiseFigures, FiguresFindTheNoiseTheSimulatorAdds)
             const std::uint8_t gainByte = channel == 1 ? config.Gain1 : config.Gain2;
             const double expected = channel == 1 && c.noise1
                 ? *c.noise1
-                : TypicalNoiseMicrovolts(config.Mode, gainByte);
+                : sim::TypicalNoiseMicrovolts(config.Mode, gainByte);
             const record::NoiseFigures &figures = set.figures;
             // Polled a period apart, the first three rows settle.
             EXPECT_EQ(figures.settlingCount, 3U);

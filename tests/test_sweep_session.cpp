@@ -9,6 +9,7 @@
 #include "stop_signals.h"
 #include "sweep_session.h"
 #include "temporary_folder.h"
+#include "text_lines.h"
 #include "wsp32_frame_library.h"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using veltar::testing::Lines;
 
 class SweepSessionTest : public testing::SimulatorFixture
 {

@@ -4,12 +4,13 @@
 #include "command_set.h"
 #include "simulator_fixture.h"
 #include "temporary_folder.h"
+#include "text_lines.h"
+#include "veltar_log_process.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -23,21 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
 
-struct Finished
-{
-    int status = -1; // exit status, or -1 when it did not exit normally
-    std::string out;
-    std::string err;
-};
-
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using Finished = veltar::testing::VeltarLogExit;
+using veltar::testing::Lines;
 
 std::vector<std::string> Fields(const std::string &line)
 {
@@ -64,34 +52,10 @@ protected:
     // thread while the child runs, with its process id.
     Finished Run(Args args, const std::function<void(pid_t)> &during = {})
     {
-        const auto out = folder / "stdout.txt";
-        const auto err = folder / "stderr.txt";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::chdir(folder.Path().c_str()) != 0)
-                ::_exit(126);
-            const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(outFd, 1);
-            ::dup2(errFd, 2);
-            std::vector<char *> argv;
-            std::string program = VELTAR_LOG_PATH;
-            argv.push_back(program.data());
-            for (std::string &arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
+        const pid_t child = veltar::testing::StartVeltarLog(folder.Path(), std::move(args));
         if (during)
             during(child);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Finished finished;
-        finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        finished.out = TemporaryFolder::ReadBytes(out);
-        finished.err = TemporaryFolder::ReadBytes(err);
-        return finished;
+        return veltar::testing::WaitForVeltarLog(child, folder.Path());
     }
 
     Args Port() const { return {"--port", PortName()}; }
@@ -261,6 +225,23 @@ TEST_F(VeltarLog, AnExistingFileIsRefusedAppendedOrReplaced)
     lines = Lines(Csv());
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(lines[0], Header);
+}
+
+TEST_F(VeltarLog, AFileFromBeforeTheConfigColumnIsNotAppendedTo)
+{
+    const std::string old
+        = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,status,message\n"
+          "2026-01-01T00:00:00.000Z,0.000,,,,,,no_link,x\n";
+    TemporaryFolder::WriteBytes(folder / "run.csv", old);
+    const Finished run
+        = Run(With({"--output", "run.csv", "--samples", "1", "--interval", "40ms", "--append"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("run.csv: written before the config column, so new rows would not match "
+                           "its header; nothing appended (record to a new file, or --force "
+                           "replaces it)"),
+        std::string::npos)
+        << run.err;
+    EXPECT_EQ(Csv(), old);
 }
 
 TEST_F(VeltarLog, TheConfigurationArrivesAtTheUnitAsTheRightRecord)

@@ -7,15 +7,15 @@
 #include "mosquitto_broker.h"
 #include "mqtt_subscriber.h"
 #include "row_json.h"
+#include "silent_listener.h"
 #include "simulator_fixture.h"
 #include "temporary_folder.h"
+#include "text_lines.h"
+#include "veltar_log_process.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,14 +44,7 @@ struct Finished
     Clock::duration took {};
 };
 
-std::vector<std::string> Lines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
+using veltar::testing::Lines;
 
 // The rows of a CSV file (its lines after the header).
 std::vector<std::string> Rows(const std::string &text)
@@ -73,18 +66,7 @@ std::vector<std::string> JsonOf(const std::vector<std::string> &rows)
     return objects;
 }
 
-// Without the copies a resend after a lost connection may bring (QoS 1
-// delivers at least once).
-std::vector<std::string> FirstArrivals(const std::vector<std::string> &payloads)
-{
-    std::set<std::string> seen;
-    std::vector<std::string> first;
-    for (const std::string &payload : payloads) {
-        if (seen.insert(payload).second)
-            first.push_back(payload);
-    }
-    return first;
-}
+using veltar::testing::FirstArrivals;
 
 // The longest step between rows' elapsed_s, in seconds.
 double LongestStep(const std::vector<std::string> &rows)
@@ -128,40 +110,15 @@ protected:
     pid_t Start(Args args, rlim_t fileSizeLimit = RLIM_INFINITY)
     {
         args.insert(args.begin(), {"--port", PortName(), "--quiet"});
-        const std::string err = (folder / "stderr.txt").string();
         started_ = Clock::now();
-        const pid_t child = ::fork();
-        if (child == 0) {
-            if (::chdir(folder.Path().c_str()) != 0)
-                ::_exit(126);
-            const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(errFd, 2);
-            if (fileSizeLimit != RLIM_INFINITY) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit {fileSizeLimit, fileSizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            std::vector<char *> argv;
-            std::string program = VELTAR_LOG_PATH;
-            argv.push_back(program.data());
-            for (std::string &arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        return child;
+        return veltar::testing::StartVeltarLog(folder.Path(), std::move(args), fileSizeLimit);
     }
 
     Finished Wait(pid_t child)
     {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        Finished finished;
-        finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        finished.err = TemporaryFolder::ReadBytes(folder / "stderr.txt");
-        finished.took = Clock::now() - started_;
-        return finished;
+        const veltar::testing::VeltarLogExit exit
+            = veltar::testing::WaitForVeltarLog(child, folder.Path());
+        return {exit.status, exit.err, Clock::now() - started_};
     }
 
     Finished Run(Args args) { return Wait(Start(std::move(args))); }
@@ -245,34 +202,9 @@ TEST_F(VeltarLogPublishing, ABrokerRestartLosesNoRowAndLeavesTheTicksAlone)
     EXPECT_NE(Json().find("\"dropped\": 0"), std::string::npos) << Json();
 }
 
-// A listening socket whose connections the kernel completes and nobody
-// ever reads: a broker that hangs.
-class SilentListener
-{
-public:
-    SilentListener()
-    {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (::bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-            && ::listen(socket_, 8) == 0
-            && ::getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~SilentListener() { ::close(socket_); }
-    int Port() const { return port_; }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-};
-
 TEST_F(VeltarLogPublishing, ABrokerThatNeverAnswersChangesNothingInTheCsv)
 {
-    SilentListener silent;
+    veltar::testing::SilentListener silent;
     ASSERT_NE(silent.Port(), 0);
     const Finished run = Run({"--output", "run.csv", "--duration", "2s", "--interval", "50ms",
         "--mqtt", "mqtt://127.0.0.1:" + std::to_string(silent.Port()) + "/lab/silent"});

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -126,5 +127,18 @@ private:
     std::vector<MqttMessage> messages_;
     bool subscribed_ = false;
 };
+
+// What arrived, with the copies a resend after a lost connection may bring
+// left out (QoS 1 delivers at least once).
+inline std::vector<std::string> FirstArrivals(const std::vector<std::string> &payloads)
+{
+    std::set<std::string> seen;
+    std::vector<std::string> first;
+    for (const std::string &payload : payloads) {
+        if (seen.insert(payload).second)
+            first.push_back(payload);
+    }
+    return first;
+}
 
 } // namespace veltar::testing

@@ -445,12 +445,12 @@ void HistoryWindow::SaveImage()
         SpectraPlots->Paint(
             painter, QRectF(area.left(), area.top() + chart.height(), area.width(), plotsHeight));
     };
-    QString error;
-    if (!plot::SavePainting(
-            path, QSize(chart.width(), chart.height() + plotsHeight), view.title, paint, &error)) {
+    const Result<void> saved = plot::SavePainting(
+        path, QSize(chart.width(), chart.height() + plotsHeight), view.title, paint);
+    if (!saved) {
         dialogs_.ShowError(this, QStringLiteral("Изображение не сохранено"),
             QStringLiteral("Не удаётся сохранить изображение\n%1\n%2")
-                .arg(QDir::toNativeSeparators(path), error));
+                .arg(QDir::toNativeSeparators(path), QString::fromStdString(saved.Message())));
     }
 }
 

@@ -9,14 +9,13 @@ namespace veltar {
 Result<std::unique_ptr<RecordingSession>> RecordingSession::Start(
     const std::filesystem::path &path, bool replace, record::SidecarInfo info)
 {
-    std::string error;
-    auto writer = record::CsvWriter::OpenFile(
-        path, replace ? record::ExistingFile::Replace : record::ExistingFile::Refuse, error);
-    if (writer == nullptr)
-        return Fail(error);
+    Result<std::unique_ptr<record::CsvWriter>> writer = record::CsvWriter::OpenFile(
+        path, replace ? record::ExistingFile::Replace : record::ExistingFile::Refuse);
+    if (!writer)
+        return std::move(writer).TakeError();
     info.csvFile = path.filename().string();
     auto recording = std::make_unique<record::Recording>(
-        std::move(writer), std::move(info), record::SidecarPathFor(path));
+        std::move(*writer), std::move(info), record::SidecarPathFor(path));
     if (Result<void> started = recording->Start(); !started)
         return std::move(started).TakeError();
     return std::unique_ptr<RecordingSession>(new RecordingSession(path, std::move(recording)));

@@ -1,0 +1,17 @@
+#include "existing_file_advice.h"
+
+#include "csv_writer.h"
+
+namespace veltar::recorder {
+
+std::string WithExistingFileAdvice(std::string message)
+{
+    const std::string_view text(message);
+    if (text.ends_with(": " + std::string(record::FileExistsReason)))
+        return message + "; --append adds rows to it, --force replaces it";
+    if (text.ends_with(": " + std::string(record::OlderHeaderReason)))
+        return message + " (record to a new file, or --force replaces it)";
+    return message;
+}
+
+} // namespace veltar::recorder
