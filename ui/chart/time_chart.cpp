@@ -1,0 +1,213 @@
+#include "time_chart.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+#include <utility>
+
+namespace veltar {
+
+namespace {
+
+// One notch of a mouse wheel (120 units) zooms in or out by this factor.
+constexpr double ZoomPerNotch = 0.8;
+
+} // namespace
+
+TimeChart::TimeChart(
+    std::unique_ptr<plot::ChartData> source, const Behaviour &behaviour, QWidget *parent)
+    : QWidget(parent)
+    , data_(std::move(source))
+    , behaviour_(behaviour)
+{
+    setAccessibleName(QStringLiteral("График"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TimeChart::~TimeChart() = default;
+
+double TimeChart::Oldest() const
+{
+    const std::optional<plot::TimeSpan> extent = data_->Extent();
+    return extent ? extent->from : 0;
+}
+
+double TimeChart::Newest() const
+{
+    const std::optional<plot::TimeSpan> extent = data_->Extent();
+    return extent ? extent->to : 0;
+}
+
+plot::ChartView TimeChart::View() const
+{
+    plot::ChartView view;
+    const ChartViewport::Range range = viewport_.Shown(Oldest(), Newest());
+    view.from = range.from;
+    view.to = range.to;
+    view.showTemperature = showTemperature_;
+    view.title = title_;
+    return view;
+}
+
+void TimeChart::SetTitle(const QString &title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    update();
+}
+
+void TimeChart::SetShowTemperature(bool show)
+{
+    if (show == showTemperature_)
+        return;
+    showTemperature_ = show;
+    update();
+}
+
+void TimeChart::SetSpan(double seconds)
+{
+    const bool was = viewport_.Following();
+    viewport_.SetSpan(seconds);
+    viewport_.Follow();
+    Changed(was);
+}
+
+void TimeChart::Follow()
+{
+    const bool was = viewport_.Following();
+    viewport_.Follow();
+    Changed(was);
+}
+
+void TimeChart::Pause()
+{
+    const bool was = viewport_.Following();
+    if (was)
+        viewport_.Pause(Oldest(), Newest());
+    Changed(was);
+}
+
+void TimeChart::Changed(bool wasFollowing)
+{
+    update();
+    if (wasFollowing != viewport_.Following())
+        Q_EMIT FollowingChanged(viewport_.Following());
+}
+
+QSize TimeChart::sizeHint() const
+{
+    return behaviour_.sizeHint;
+}
+
+QSize TimeChart::minimumSizeHint() const
+{
+    return behaviour_.minimumSizeHint;
+}
+
+void TimeChart::paintEvent(QPaintEvent * /*event*/)
+{
+    QPainter painter(this);
+    plot::PaintChart(painter, QRectF(rect()), *data_, View());
+}
+
+QRectF TimeChart::PlotArea() const
+{
+    return plot::ChartPlotArea(QRectF(rect()), font(), View(), this);
+}
+
+void TimeChart::wheelEvent(QWheelEvent *event)
+{
+    const double notches = event->angleDelta().y() / 120.0;
+    const QRectF plot = PlotArea();
+    if (notches == 0 || !(plot.width() > 0)) {
+        event->ignore();
+        return;
+    }
+    const bool was = viewport_.Following();
+    const double fraction = (event->position().x() - plot.left()) / plot.width();
+    viewport_.ZoomAt(fraction, std::pow(ZoomPerNotch, notches), Oldest(), Newest());
+    Changed(was);
+    event->accept();
+}
+
+void TimeChart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != behaviour_.panButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dragging_ = true;
+    lastDragX_ = event->position().x();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void TimeChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const QRectF plot = PlotArea();
+    if (!dragging_ || !(plot.width() > 0)) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const double x = event->position().x();
+    if (x == lastDragX_)
+        return;
+    const bool was = viewport_.Following();
+    viewport_.Pan((x - lastDragX_) / plot.width(), Oldest(), Newest());
+    lastDragX_ = x;
+    Changed(was);
+}
+
+void TimeChart::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == behaviour_.panButton && dragging_) {
+        dragging_ = false;
+        unsetCursor();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TimeChart::keyPressEvent(QKeyEvent *event)
+{
+    const bool was = viewport_.Following();
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        viewport_.ZoomAt(0.5, ZoomPerNotch, Oldest(), Newest());
+        break;
+    case Qt::Key_Minus:
+        viewport_.ZoomAt(0.5, 1 / ZoomPerNotch, Oldest(), Newest());
+        break;
+    case Qt::Key_Left:
+        viewport_.Pan(0.1, Oldest(), Newest());
+        break;
+    case Qt::Key_Right:
+        viewport_.Pan(-0.1, Oldest(), Newest());
+        break;
+    case Qt::Key_End:
+    case Qt::Key_Home:
+        viewport_.Follow();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    Changed(was);
+    event->accept();
+}
+
+void TimeChart::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        Follow();
+    else
+        QWidget::mouseDoubleClickEvent(event);
+}
+
+} // namespace veltar

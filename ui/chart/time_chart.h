@@ -1,0 +1,84 @@
+#pragma once
+
+#include "chart.h"
+#include "chart_data.h"
+#include "chart_viewport.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace veltar {
+
+// A chart of readings on a time axis, as the history window and the review
+// windows show it: the rows its data gives over the stretch of time the
+// viewport gives. The wheel zooms the time axis at the pointer, dragging pans
+// it, a double-click returns to following the newest rows (the whole of a
+// recording); the keys + and -, the arrows and End (or Home) do the same from
+// the keyboard.
+class TimeChart : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What differs between the windows that show a chart.
+    struct Behaviour
+    {
+        // The mouse button whose drag pans the time axis.
+        Qt::MouseButton panButton = Qt::LeftButton;
+        QSize sizeHint {800, 420};
+        QSize minimumSizeHint {240, 180};
+    };
+
+    TimeChart(std::unique_ptr<plot::ChartData> source, const Behaviour &behaviour,
+        QWidget *parent = nullptr);
+    ~TimeChart() override;
+
+    ChartViewport &Viewport() { return viewport_; }
+    const ChartViewport &Viewport() const { return viewport_; }
+    // What is painted now: the stretch shown, the title, the temperature panel.
+    plot::ChartView View() const;
+    const plot::ChartData &Data() const { return *data_; }
+    void SetTitle(const QString &title);
+    void SetShowTemperature(bool show);
+
+    // The span followed (0: everything); following again.
+    void SetSpan(double seconds);
+    void Follow();
+    void Pause();
+
+    // Where the time axis runs: a pointer's x there is a time.
+    QRectF PlotArea() const;
+    // The first and the last row's time (0 without rows).
+    double Oldest() const;
+    double Newest() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    // Following started or stopped (by the wheel, a drag, a double-click).
+    void FollowingChanged(bool following);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Changed(bool wasFollowing);
+
+    std::unique_ptr<plot::ChartData> data_;
+    Behaviour behaviour_;
+    ChartViewport viewport_;
+    QString title_;
+    bool showTemperature_ = true;
+    bool dragging_ = false;
+    double lastDragX_ = 0;
+};
+
+} // namespace veltar
