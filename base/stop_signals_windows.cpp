@@ -52,6 +52,9 @@ bool StopSignals::Install()
     if (stopEvent == nullptr)
         return false;
     ::SetConsoleCtrlHandler(NoteStop, FALSE);
+    // A process started in a new process group ignores Ctrl+C until told
+    // otherwise.
+    ::SetConsoleCtrlHandler(nullptr, FALSE);
     stopArrived = false;
     ::ResetEvent(stopEvent);
     return ::SetConsoleCtrlHandler(NoteStop, TRUE) != 0;
