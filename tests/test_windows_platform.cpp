@@ -1,6 +1,7 @@
 // What the Windows build does in its own way: port names lead to the device
 // namespace, the settings fall back to %APPDATA% when the executable's folder
 // cannot take them, and the console's Ctrl+C is a stop signal.
+#include "open_file.h"
 #include "port_name.h"
 #include "settings_location.h"
 #include "stop_signals.h"
@@ -9,7 +10,9 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,6 +103,26 @@ TEST_F(WindowsSettings, FollowANonAsciiAppData)
     EXPECT_EQ(location.writePath, roaming / "veltar" / "veltar.ini");
 }
 
+TEST_F(WindowsSettings, FilesOpenByUnicodePathAndCreateOnlyRefusesAnExistingOne)
+{
+    const fs::path file = root_ / L"\u0437\u0430\u043f\u0438\u0441\u044c.csv";
+    std::FILE *created = veltar::OpenFile(file, "wbx");
+    ASSERT_NE(created, nullptr);
+    EXPECT_GE(std::fputs("kept\n", created), 0);
+    std::fclose(created);
+
+    errno = 0;
+    EXPECT_EQ(veltar::OpenFile(file, "wbx"), nullptr);
+    EXPECT_EQ(errno, EEXIST);
+
+    std::FILE *read = veltar::OpenFile(file, "rb");
+    ASSERT_NE(read, nullptr);
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text, read), 5u);
+    std::fclose(read);
+    EXPECT_STREQ(text, "kept\n");
+}
+
 TEST(WindowsStopSignals, CtrlCIsAStop)
 {
     ASSERT_TRUE(veltar::StopSignals::Install());
@@ -107,8 +130,13 @@ TEST(WindowsStopSignals, CtrlCIsAStop)
     EXPECT_FALSE(veltar::StopSignals::Wait(20));
 
     // Ctrl+C to every process of this console, this one included; the
-    // handler runs on a thread of the system's.
-    ASSERT_TRUE(::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0));
+    // handler runs on a thread of the system's. Started without a console
+    // (output to a pipe), the test makes one of its own; where even that
+    // cannot be signalled (Wine without a terminal) there is nothing to test.
+    if (::GetConsoleWindow() == nullptr)
+        ::AllocConsole();
+    if (!::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+        GTEST_SKIP() << "no console to send Ctrl+C to (error " << ::GetLastError() << ")";
     EXPECT_TRUE(veltar::StopSignals::Wait(5000));
     EXPECT_TRUE(veltar::StopSignals::Requested());
     EXPECT_TRUE(veltar::StopSignals::WaitUntil(std::chrono::steady_clock::now()));
