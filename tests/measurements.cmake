@@ -7,6 +7,7 @@ add_executable(test_measurements
     test_measurements_fixture.h
     test_measurements_store.cpp
     test_measurements_window.cpp
+    test_spectra_plots.cpp
 )
 target_link_libraries(test_measurements PRIVATE veltar_ui veltar_test_support veltar_qt_test_main
                       Qt6::Test)

@@ -5,6 +5,7 @@
 #include "history_chart.h"
 #include "history_settings.h"
 #include "history_window.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "test_measurements_fixture.h"
 
@@ -313,8 +314,10 @@ TEST_F(HistoryWindowTicks, TheChartSavesAsShownAndTheRowsExportInTheRecordingFor
     const QString png = QString::fromStdString((folder / "chart.png").string());
     dialogs.files.push_back(png);
     QTest::mouseClick(window.SaveImageButton, Qt::LeftButton);
+    // The chart as shown, the Allan and spectrum plots under it.
     const QImage image(png);
-    EXPECT_EQ(image.size(), window.Chart->size());
+    EXPECT_EQ(image.size(),
+        QSize(window.Chart->width(), window.Chart->height() + window.SpectraPlots->height()));
     const QString svg = QString::fromStdString((folder / "chart.svg").string());
     dialogs.files.push_back(svg);
     window.SaveImage();

@@ -5,11 +5,14 @@
 #include "csv_format.h"
 #include "csv_writer.h"
 #include "history_chart.h"
+#include "live_spectra.h"
 #include "noise_figures.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
 #include "recent_readings.h"
 #include "row_ring.h"
+#include "save_painting.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -73,6 +76,7 @@ HistoryWindow::HistoryWindow(
     , rows_(rows)
     , readings_(readings)
     , dialogs_(dialogs)
+    , spectra_(std::make_unique<LiveSpectra>())
 {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(QStringLiteral("График и статистика"));
@@ -86,7 +90,7 @@ HistoryWindow::HistoryWindow(
     connect(Chart, &HistoryChart::FollowingChanged, this,
         [this](bool following) { PauseBox->setChecked(!following); });
     Apply(HistorySettings {});
-    resize(1000, 760);
+    resize(1280, 800);
     Refresh();
 }
 
@@ -174,9 +178,12 @@ QWidget *HistoryWindow::BuildFiguresRow()
     Histogram1->setObjectName(QStringLiteral("Histogram1"));
     Histogram2 = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 2"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
+    SpectraPlots = new NoiseSpectraPlots(row);
+    SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(left);
     layout->addWidget(Histogram1, 1);
     layout->addWidget(Histogram2, 1);
+    layout->addWidget(SpectraPlots, 2);
 
     connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);
     connect(ResetButton, &QPushButton::clicked, this, &HistoryWindow::ResetClicked);
@@ -212,6 +219,7 @@ void HistoryWindow::RowAdded(bool restarted)
     }
     Chart->update();
     UpdateFigures();
+    UpdateSpectra(false);
     UpdateRowsLabel();
     UpdateChartDescription();
 }
@@ -220,6 +228,7 @@ void HistoryWindow::Refresh()
 {
     Chart->update();
     UpdateFigures();
+    UpdateSpectra(true);
     UpdateRowsLabel();
     UpdateChartDescription();
 }
@@ -312,6 +321,7 @@ void HistoryWindow::ResetClicked()
     readings_.Reset();
     SetNote->setText(QStringLiteral("Наборы начаты заново."));
     UpdateFigures();
+    UpdateSpectra(false);
 }
 
 void HistoryWindow::UpdateFigures()
@@ -327,6 +337,12 @@ void HistoryWindow::UpdateFigures()
             code = record::SignedCode(code, mode);
         histograms[channel - 1]->SetCodes(std::move(codes));
     }
+}
+
+void HistoryWindow::UpdateSpectra(bool always)
+{
+    if (spectra_->Update(readings_) || always)
+        SpectraPlots->ShowSpectra(spectra_->Sets());
 }
 
 void HistoryWindow::UpdateRowsLabel()
@@ -377,8 +393,20 @@ void HistoryWindow::SaveImage()
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg"))
         path += QStringLiteral(".png");
+    // The chart as shown, and under it, as wide, the Allan and spectrum plots.
+    const QSize chart = Chart->size();
+    const int plotsHeight
+        = std::max(SpectraPlots->height(), SpectraPlots->minimumSizeHint().height());
+    const plot::ChartRows rows = rows_.Runs();
+    const plot::ChartView view = Chart->View();
+    const auto paint = [&](QPainter &painter, const QRectF &area) {
+        plot::PaintChart(painter, QRectF(area.topLeft(), QSizeF(chart)), rows, view);
+        SpectraPlots->Paint(
+            painter, QRectF(area.left(), area.top() + chart.height(), area.width(), plotsHeight));
+    };
     QString error;
-    if (!plot::SaveChart(path, Chart->size(), rows_.Runs(), Chart->View(), &error)) {
+    if (!plot::SavePainting(
+            path, QSize(chart.width(), chart.height() + plotsHeight), view.title, paint, &error)) {
         dialogs_.ShowError(this, QStringLiteral("Изображение не сохранено"),
             QStringLiteral("Не удаётся сохранить изображение\n%1\n%2")
                 .arg(QDir::toNativeSeparators(path), error));

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -16,6 +17,8 @@ namespace veltar {
 
 class CodeHistogram;
 class HistoryChart;
+class LiveSpectra;
+class NoiseSpectraPlots;
 class NoiseTable;
 class OperatorDialogs;
 class RecentReadings;
@@ -62,6 +65,7 @@ public:
     NoiseTable *Figures = nullptr;
     CodeHistogram *Histogram1 = nullptr;
     CodeHistogram *Histogram2 = nullptr;
+    NoiseSpectraPlots *SpectraPlots = nullptr;
     QLabel *RecordingLabel = nullptr;
     QPushButton *SaveImageButton = nullptr;
     QPushButton *ExportButton = nullptr;
@@ -85,6 +89,9 @@ private:
     void SamplesChosen(int index);
     void ResetClicked();
     void UpdateFigures();
+    // The Allan and spectrum plots of the current sets, when their figures
+    // changed (always: shown again in any case).
+    void UpdateSpectra(bool always);
     void UpdateRowsLabel();
     void UpdateChartDescription();
     std::optional<QString> AskTarget(
@@ -93,6 +100,7 @@ private:
     const RowRing &rows_;
     RecentReadings &readings_;
     OperatorDialogs &dialogs_;
+    std::unique_ptr<LiveSpectra> spectra_;
 };
 
 } // namespace veltar

@@ -22,6 +22,7 @@ bool RecentReadings::Add(const record::TickRow &row)
         = settlingRule_.Place(row.config, row.elapsed, row.status == record::RowStatus::NoLink);
     bool restarted = false;
     if (place.newSet) {
+        ++generation_;
         for (int channel = 1; channel <= 2; ++channel) {
             ChannelSet &set = channels_[channel - 1];
             restarted = restarted || set.key.has_value();
@@ -63,6 +64,7 @@ void RecentReadings::AddChannel(
 
 void RecentReadings::Reset()
 {
+    ++generation_;
     for (ChannelSet &set : channels_) {
         set.samples.clear();
         set.fullScale.clear();
@@ -110,6 +112,11 @@ std::optional<record::ChannelSetKey> RecentReadings::Key(int channel) const
 record::NoiseSpectra RecentReadings::Spectra(int channel) const
 {
     return record::SpectraOf(channels_[channel - 1].runs.Longest());
+}
+
+const record::NoiseRun &RecentReadings::SpectraRun(int channel) const
+{
+    return channels_[channel - 1].runs.Longest();
 }
 
 record::TemperatureFigures RecentReadings::Temperature() const

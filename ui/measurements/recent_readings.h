@@ -49,6 +49,11 @@ public:
     std::optional<record::ChannelSetKey> Key(int channel) const;
     // The Allan deviation and noise density over the current set's longest run.
     record::NoiseSpectra Spectra(int channel) const;
+    // That run itself, and a number that changes whenever the sets start
+    // anew (a configuration change, Reset), so that a reader can tell
+    // whether figures it computed before still belong to the current sets.
+    const record::NoiseRun &SpectraRun(int channel) const;
+    std::uint64_t Generation() const { return generation_; }
     record::TemperatureFigures Temperature() const;
 
 private:
@@ -66,6 +71,7 @@ private:
     record::SettlingRule settlingRule_;
     std::deque<long double> temperatures_;
     std::size_t samples_ = DefaultSamples;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace veltar

@@ -1,6 +1,7 @@
 #include "review_window.h"
 
 #include "code_histogram.h"
+#include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "review_chart.h"
 #include "sidecar_summary.h"
@@ -90,7 +91,7 @@ ReviewWindow::ReviewWindow(
     layout->addWidget(NotesLabel);
     layout->addWidget(Chart, 3);
     layout->addWidget(BuildFiguresRow(), 2);
-    resize(1000, 760);
+    resize(1280, 800);
     ShowSpan({0, recording_->Size()});
 }
 
@@ -112,9 +113,12 @@ QWidget *ReviewWindow::BuildFiguresRow()
     Histogram1->setObjectName(QStringLiteral("Histogram1"));
     Histogram2 = new CodeHistogram(QStringLiteral("Канал 2, коды"), row);
     Histogram2->setObjectName(QStringLiteral("Histogram2"));
+    SpectraPlots = new NoiseSpectraPlots(row);
+    SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(figuresColumn, 3);
     layout->addWidget(Histogram1, 2);
     layout->addWidget(Histogram2, 2);
+    layout->addWidget(SpectraPlots, 4);
     return row;
 }
 
@@ -138,6 +142,7 @@ void ReviewWindow::ShowSpan(record::RowSpan span)
         key1 ? CodesOf(*recording_, span, 1, *key1) : std::vector<std::int32_t> {});
     Histogram2->SetCodes(
         key2 ? CodesOf(*recording_, span, 2, *key2) : std::vector<std::int32_t> {});
+    SpectraPlots->ShowSpectra(sets);
 }
 
 } // namespace veltar

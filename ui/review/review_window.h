@@ -12,11 +12,13 @@ class QLabel;
 namespace veltar {
 
 class CodeHistogram;
+class NoiseSpectraPlots;
 class NoiseTable;
 class ReviewChart;
 
 // A recording read back from its file: its chart, the noise figures of each
-// channel's last set and the histograms of its codes. It only reads the
+// channel's last set, the histograms of its codes and the Allan deviation
+// and noise density of those sets. It only reads the
 // recording; it never touches the port or the unit.
 class ReviewWindow final : public QWidget
 {
@@ -29,7 +31,7 @@ public:
 
     const QString &Path() const { return path_; }
     const record::LoadedRecording &Recording() const { return *recording_; }
-    // The figures and histograms of a span of the rows.
+    // The figures, histograms and Allan and spectrum plots of a span of the rows.
     void ShowSpan(record::RowSpan span);
 
     // The controls, named as their objectName.
@@ -40,6 +42,7 @@ public:
     NoiseTable *Figures = nullptr;
     CodeHistogram *Histogram1 = nullptr;
     CodeHistogram *Histogram2 = nullptr;
+    NoiseSpectraPlots *SpectraPlots = nullptr;
 
 private:
     QWidget *BuildFiguresRow();

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "run_figures.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace veltar {
+
+class RecentReadings;
+
+// The Allan deviation and noise density of the history window's current
+// sets, each over its set's longest run, kept between ticks and computed
+// again only when that run has changed: at every change while the run is
+// short (EveryChangeUpTo readings, well under a millisecond), and then only
+// once it has grown by a 64th since the last time. Both figures cost about
+// M log M for a run of M readings, so over a run of days the work stays a
+// small constant per tick and the plots lag the run by under 2 %.
+class LiveSpectra
+{
+public:
+    static constexpr std::size_t EveryChangeUpTo = 4096;
+
+    // Computes what is due; true when a channel's figures changed (the
+    // plots should be shown again).
+    bool Update(const RecentReadings &readings);
+    // Each channel's current set with its spectra and code step (the other
+    // figures left empty), channel 1 first; a channel before its first
+    // reading has none.
+    std::vector<record::ChannelSetFigures> Sets() const;
+
+private:
+    struct Channel
+    {
+        std::optional<record::ChannelSetFigures> set;
+        std::uint64_t generation = 0;
+        double firstElapsed = 0; // of the run computed
+        std::size_t length = 0;
+    };
+    static bool Due(const Channel &channel, std::uint64_t generation, const record::NoiseRun &run);
+
+    std::array<Channel, 2> channels_;
+};
+
+} // namespace veltar

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "log_log_chart.h"
+
+#include <QWidget>
+
+#include <vector>
+
+namespace veltar {
+
+// A widget showing a few series on logarithmic axes, painted by plot's
+// log-log chart from the series it was given last, so that a repaint costs
+// the same whatever produced them and the screen shows what a saved image
+// holds.
+class LogLogPlot final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LogLogPlot(plot::LogLogView view, QWidget *parent = nullptr);
+
+    void SetSeries(std::vector<plot::LogLogSeries> series);
+    // The titles, e.g. another unit on the value axis.
+    void SetView(plot::LogLogView view);
+    const std::vector<plot::LogLogSeries> &Series() const { return series_; }
+    const plot::LogLogView &View() const { return view_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    plot::LogLogView view_;
+    std::vector<plot::LogLogSeries> series_;
+};
+
+} // namespace veltar
