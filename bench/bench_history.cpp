@@ -1,16 +1,27 @@
-// The history window's cost: the front end's CPU with the window open and
-// following at two ticks a second against the paced simulator (a child
-// process), beside the same front end without it; the time to repaint the
-// chart at 1600 x 900 with a day of rows kept; and the peak memory with a
-// day of rows kept and the window open. Runs the real window classes on the
-// offscreen platform (or the display given in QT_QPA_PLATFORM).
+// The history window's cost, each figure beside its target:
+// - the program's processor time with the history window open and following
+//   at the default interval, beside the same program with the window closed,
+//   side by side in one run: each program is a child process of its own
+//   polling its own paced simulator (veltar-sim, 19200 baud) over the same
+//   stretch of time, and measures its own user and system time
+//   (getrusage), so the load of a shared machine falls on all of them alike;
+//   each keeps a day of rows, as a window left open for days does;
+// - a repaint of the chart at 1600 x 900 with a day of rows (172,800): a full
+//   one, painted afresh, and the window's own after one new row, as
+//   processor time of the painting thread (median);
+// - the peak memory of the program with the window open.
+// Runs the real window classes on the offscreen platform (or the display
+// given in QT_QPA_PLATFORM).
 //
-//   bench_history [seconds per phase, default 20]
+//   bench_history [seconds side by side, default 60]
+#include "bench_figures.h"
+#include "chart.h"
 #include "fake_operator_dialogs.h"
 #include "history_chart.h"
 #include "history_window.h"
 #include "measurements.h"
 #include "row_ring.h"
+#include "side_by_side.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "temporary_folder.h"
@@ -20,34 +31,25 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace veltar;
 
-constexpr const char *ChildPort = "COM222";
-
-double ProcessCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+constexpr double WarmUpSeconds = 5;
 
 // Peak resident memory of this process, MiB.
 double PeakMiB()
@@ -60,59 +62,178 @@ double PeakMiB()
     return 0;
 }
 
-// Runs the event loop for `seconds`; the front end's CPU as % of one core.
-double RunFor(double seconds)
+double ThreadCpuMs()
 {
-    const auto wallStart = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuSeconds();
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void RunEventLoopFor(double seconds)
+{
     QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
     QApplication::exec();
-    const double wall
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    return 100.0 * (ProcessCpuSeconds() - cpuStart) / wall;
 }
 
-// A day of rows before `end` seconds, half a second apart: a noisy drifting
-// level on both channels, the temperature, and a lost tick now and then.
-void FillADay(Measurements &measurements, double end)
+// Row i of a day of rows half a second apart, the last one at `end`: a noisy
+// drifting level on both channels, the temperature, a lost tick now and then.
+record::TickRow DayRow(std::size_t i, double end, std::mt19937 &random)
 {
-    std::mt19937 random(7);
     std::normal_distribution<double> noise(0, 3);
     const std::size_t count = RowRing::DefaultCapacity;
-    for (std::size_t i = 0; i < count; ++i) {
-        record::TickRow row;
-        row.elapsed = end - static_cast<double>(count - i) * 0.5;
-        const double drift = 2000 * std::sin(static_cast<double>(i) / 9000.0);
-        const auto code1 = static_cast<std::int32_t>(0x400000 + drift + noise(random));
-        const auto code2 = static_cast<std::int32_t>(0x200000 - drift / 2 + noise(random));
-        row.channel1 = {true, false, code1, code1 * 2.98e-7};
-        row.channel2 = {true, false, code2, code2 * 2.98e-7};
-        row.hasTemperature = true;
-        row.temperature = 24 + drift / 4000;
-        if (i % 5000 == 4999) {
-            row.channel1 = {};
-            row.channel2 = {};
-            row.hasTemperature = false;
-            row.status = record::RowStatus::NoLink;
-            row.message = "Нет связи с устройством";
+    record::TickRow row;
+    row.elapsed = end - static_cast<double>(count - 1 - i) * 0.5;
+    if (i % 5000 == 4999) {
+        row.status = record::RowStatus::NoLink;
+        row.message = "Нет связи с устройством";
+        return row;
+    }
+    const double drift = 2000 * std::sin(static_cast<double>(i) / 9000.0);
+    const auto code1 = static_cast<std::int32_t>(0x400000 + drift + noise(random));
+    const auto code2 = static_cast<std::int32_t>(0x200000 - drift / 2 + noise(random));
+    row.channel1 = {true, false, code1, code1 * 2.98e-7};
+    row.channel2 = {true, false, code2, code2 * 2.98e-7};
+    row.hasTemperature = true;
+    row.temperature = 24 + drift / 4000;
+    return row;
+}
+
+void FillADay(const std::function<void(record::TickRow)> &keep, double end)
+{
+    std::mt19937 random(7);
+    for (std::size_t i = 0; i < RowRing::DefaultCapacity; ++i)
+        keep(DayRow(i, end, random));
+}
+
+struct Program
+{
+    const char *name;
+    const char *port;
+    int span; // index in the window's list; -1: the window stays closed
+};
+
+// A child: the program polling its simulator with a day of rows kept, the
+// history window open or not; prints its CPU as % of one core and its peak
+// memory once the stretch is over.
+int RunProgram(const Program &program, double seconds)
+{
+    int argc = 1;
+    char name[] = "bench_history";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    TemporaryFolder folder;
+    TemporaryFolder::WriteBytes(folder / "veltar.ini",
+        std::string("[General]\r\nCOM port=") + (program.port + 3) + "\r\nUseT=1\r\n");
+    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
+    Wsp32FrameLibrary library;
+    TForm1 form(library, location, ".");
+    form.show();
+    veltar::testing::FakeOperatorDialogs dialogs;
+    Measurements measurements(form, location, dialogs);
+    FillADay([&](record::TickRow row) { measurements.KeepRow(std::move(row)); }, -0.5);
+    if (program.span >= 0) {
+        measurements.ShowHistory();
+        HistoryWindow &window = *measurements.Window();
+        window.resize(1200, 800);
+        window.SpanList->setCurrentIndex(program.span);
+        Q_EMIT window.SpanList->activated(program.span);
+    }
+    RunEventLoopFor(WarmUpSeconds);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = ProcessCpuSeconds();
+    RunEventLoopFor(seconds);
+    const double wall
+        = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    std::printf("%.4f %.1f\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall, PeakMiB());
+    std::fflush(stdout);
+    form.SetTickObserver(nullptr);
+    library.CloseCOM();
+    return 0;
+}
+
+void CompareSideBySide(double seconds)
+{
+    veltar::testing::TempConfigHome home;
+    const Program programs[] = {
+        {"history window closed", "COM222", -1},
+        {"window open, following 10 min", "COM225", 1},
+        {"window open, following all", "COM226", 3},
+    };
+    std::vector<std::unique_ptr<SimulatorProcess>> simulators;
+    for (const Program &program : programs) {
+        simulators.push_back(
+            std::make_unique<SimulatorProcess>(program.port, home.PortDirectory() / program.port));
+        if (!simulators.back()->Started()) {
+            std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
+            return;
         }
-        measurements.KeepRow(std::move(row));
+    }
+    std::vector<SideBySideChild> children;
+    for (const Program &program : programs)
+        children.push_back(
+            StartChild([&program, seconds] { return RunProgram(program, seconds); }));
+    std::printf("side by side for %.0f s after %.0f s warm-up, each polling its own veltar-sim "
+                "(19200-baud pacing) every 500 ms with a day of rows kept; CPU is each program's "
+                "user + system time (getrusage) as %% of one core\n",
+        seconds, WarmUpSeconds);
+    double closed = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const std::string output = FinishChild(children[i]);
+        double cpu = 0;
+        double peak = 0;
+        std::sscanf(output.c_str(), "%lf %lf", &cpu, &peak);
+        closed = i == 0 ? cpu : closed;
+        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB\n", programs[i].name, cpu,
+            closed > 0 ? cpu / closed : 0.0, i == 0 ? "              " : " (target <= 1.5)", peak);
     }
 }
 
-double MedianRepaintMs(HistoryChart &chart, int runs)
+double MedianCpuMs(int runs, const std::function<void()> &work)
 {
-    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        chart.render(&image);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        const double start = ThreadCpuMs();
+        work();
+        times.push_back(ThreadCpuMs() - start);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
+}
+
+// A day of rows at 1600 x 900: a full repaint, and the chart's own after a row.
+void MeasureRepaints()
+{
+    RowRing rows;
+    FillADay([&](record::TickRow row) { rows.Append(std::move(row)); }, -0.5);
+    std::mt19937 random(11);
+    std::size_t next = 0;
+    HistoryChart chart(rows);
+    chart.resize(1600, 900);
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    const struct
+    {
+        const char *name;
+        double span;
+    } spans[] = {{"everything", 0}, {"1 h", 3600}, {"10 min", 600}, {"1 min", 60}};
+    std::printf("repaint 1600 x 900, %zu rows kept, thread CPU, median of 31 "
+                "(full target <= 16 ms):\n",
+        rows.Size());
+    for (const auto &span : spans) {
+        chart.SetSpan(span.span);
+        const double full = MedianCpuMs(31, [&] {
+            QPainter painter(&image);
+            painter.setFont(chart.font());
+            plot::PaintChart(painter, QRectF(image.rect()), rows.Runs(), chart.View());
+        });
+        chart.render(&image);
+        const double tick = MedianCpuMs(31, [&] {
+            rows.Append(
+                DayRow(next++ % RowRing::DefaultCapacity, rows.Newest().elapsed + 0.5, random));
+            chart.RowsChanged();
+            chart.render(&image);
+        });
+        std::printf("  %-10s full %6.2f ms   the window's after a new row %6.2f ms\n", span.name,
+            full, tick);
+    }
 }
 
 } // namespace
@@ -121,70 +242,10 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    const double seconds = argc > 1 ? std::max(2.0, std::atof(argv[1])) : 20.0;
+    const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
+    CompareSideBySide(seconds);
+    std::fflush(stdout);
     QApplication app(argc, argv);
-    veltar::testing::TempConfigHome home;
-    TemporaryFolder folder;
-    TemporaryFolder::WriteBytes(folder / "veltar.ini",
-        std::string("[General]\r\nCOM port=222\r\nUseT=1\r\n[History]\r\nSpan=1\r\n"));
-    const SettingsLocation location {folder / "veltar.ini", folder / "veltar.ini"};
-
-    SimulatorProcess simulator(ChildPort, home.PortDirectory() / ChildPort);
-    if (!simulator.Started()) {
-        std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
-        return 1;
-    }
-    Wsp32FrameLibrary library;
-    TForm1 form(library, location, ".");
-    form.show();
-    std::printf("veltar-sim as a child process, 19200-baud pacing; %.0f s a phase; "
-                "CPU is the front end's own, as %% of one core\n",
-        seconds);
-
-    const double alone = RunFor(seconds);
-    std::printf("main window alone:                        CPU %5.2f %%  peak %5.1f MiB\n", alone,
-        PeakMiB());
-
-    veltar::testing::FakeOperatorDialogs dialogs;
-    {
-        Measurements measurements(form, location, dialogs);
-        measurements.ShowHistory();
-        measurements.Window()->resize(1200, 800);
-        const double following = RunFor(seconds);
-        std::printf("history window open, following 10 min:   CPU %5.2f %%  (%.2f x alone), "
-                    "%zu rows\n",
-            following, following / alone, measurements.Rows().Size());
-    }
-
-    // A day of rows kept, the window open and following them all.
-    {
-        Measurements measurements(form, location, dialogs);
-        FillADay(measurements, -0.5);
-        measurements.ShowHistory();
-        HistoryWindow &window = *measurements.Window();
-        window.resize(1600, 1100);
-        window.SpanList->setCurrentIndex(3);
-        Q_EMIT window.SpanList->activated(3);
-        const double dayCpu = RunFor(seconds);
-        std::printf("a day of rows, window following all:     CPU %5.2f %%  (%.2f x alone)  "
-                    "peak %5.1f MiB\n",
-            dayCpu, dayCpu / alone, PeakMiB());
-
-        HistoryChart chart(measurements.Rows());
-        chart.resize(1600, 900);
-        const struct
-        {
-            const char *name;
-            double span;
-        } spans[] = {{"everything", 0}, {"1 h", 3600}, {"10 min", 600}, {"1 min", 60}};
-        for (const auto &span : spans) {
-            chart.SetSpan(span.span);
-            std::printf("repaint 1600 x 900, %zu rows kept, %-10s median %6.2f ms\n",
-                measurements.Rows().Size(), span.name, MedianRepaintMs(chart, 31));
-        }
-        std::printf("peak memory of the process:               %5.1f MiB\n", PeakMiB());
-    }
-    form.SetTickObserver(nullptr);
-    library.CloseCOM();
+    MeasureRepaints();
     return 0;
 }

@@ -9,6 +9,7 @@
 // memory: the window's own share of the work.
 //
 //   bench_poll_cpu [seconds, default 60]
+#include "side_by_side.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "temporary_folder.h"
@@ -22,10 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -83,13 +81,6 @@ private:
     std::uint32_t count_ = 0;
 };
 
-double ProcessCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 void RunEventLoopFor(double seconds)
 {
     QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
@@ -132,38 +123,6 @@ int RunWindow(const Window &window, double seconds)
     return 0;
 }
 
-struct Child
-{
-    pid_t pid = -1;
-    int output = -1;
-};
-
-Child StartWindow(const Window &window, double seconds)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        _exit(RunWindow(window, seconds));
-    }
-    close(fds[1]);
-    return {pid, fds[0]};
-}
-
-std::string ReadAll(int fd)
-{
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,18 +143,15 @@ int main(int argc, char **argv)
         {"polling channels 1 and 2", Window::Kind::Polling, 223, false},
         {"polling with the thermometer", Window::Kind::Polling, 224, true},
     };
-    std::vector<Child> children;
+    std::vector<SideBySideChild> children;
     for (const Window &window : windows)
-        children.push_back(StartWindow(window, seconds));
+        children.push_back(StartChild([&window, seconds] { return RunWindow(window, seconds); }));
     std::printf("veltar-sim child processes, 19200-baud pacing; %.0f s side by side after "
                 "%.0f s warm-up; CPU of each window's process, %% of one core\n",
         seconds, WarmUpSeconds);
     double bare = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const std::string output = children[i].output >= 0 ? ReadAll(children[i].output) : "";
-        int status = 0;
-        if (children[i].pid > 0)
-            waitpid(children[i].pid, &status, 0);
+        const std::string output = FinishChild(children[i]);
         const double cpu = std::atof(output.c_str());
         if (i == 0)
             bare = cpu;

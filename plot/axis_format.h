@@ -15,6 +15,8 @@ struct ValueFormat
     int decimals = 0;
     QString offsetText; // the offset with its unit ("2.500000 В"); empty: none
     bool scientific = false; // absurd magnitudes (a damaged file): "1.5e+300"
+
+    bool operator==(const ValueFormat &) const = default;
 };
 
 // The format of a volts axis over [low, high] with ticks every step: V, mV or
@@ -33,6 +35,8 @@ struct TimeFormat
     enum class Style { Seconds, MinutesSeconds, HoursMinutesSeconds };
     Style style = Style::Seconds;
     int decimals = 0; // of the seconds
+
+    bool operator==(const TimeFormat &) const = default;
 };
 
 // Seconds under a minute, m:ss under an hour, h:mm:ss beyond, judged by the

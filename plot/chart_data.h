@@ -16,6 +16,9 @@ public:
     // The first and the last row's time; none without rows.
     virtual std::optional<TimeSpan> Extent() const = 0;
     virtual Envelopes Decimate(const ColumnGrid &grid) const = 0;
+    // Changes whenever the rows change (rows kept live); the same number
+    // means the same rows, so envelopes made from them may be kept.
+    virtual long long Version() const { return 0; }
 };
 
 // Rows kept in memory (the live window, veltar-log's chart).

@@ -31,88 +31,129 @@ ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartVie
 
 void ChartPainter::Paint(const ChartData &data)
 {
+    const ChartScene scene = Plan(data);
+    PaintStill(scene);
+    PaintMoving(scene);
+}
+
+ChartScene ChartPainter::Plan(const ChartData &data) const
+{
+    ChartScene scene;
+    scene.panels = PanelsOf(view_);
+    scene.layout = LayoutFor(area_, *metrics_, scene.panels.size());
+
+    const TimeSpan span = ResolveTimeSpan(data, view_);
+    scene.grid.from = span.from;
+    scene.grid.to = span.to;
+    const double plotWidth = scene.layout.panels.front().plot.width();
+    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
+    scene.grid.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
+    scene.envelopes = data.Decimate(scene.grid);
+
+    for (std::size_t i = 0; i < scene.panels.size(); ++i) {
+        const Envelope &envelope
+            = scene.envelopes[static_cast<std::size_t>(scene.panels[i].quantity)];
+        scene.axes.push_back(FitValueAxis(envelope.low, envelope.high, scene.panels[i].minSpan,
+            ValueTickCount(scene.layout.panels[i].plot.height(), metrics_->height()),
+            scene.panels[i].kind));
+    }
+    const QRectF plot = scene.layout.panels.back().plot;
+    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
+    const double step = RoundTimeStep(
+        span.to - span.from, TimeTickCount(plot.width(), labelWidth, metrics_->height()));
+    scene.timeTicks = TicksWithin(span.from, span.to, step);
+    scene.timeFormat = TimeFormatFor(span.from, span.to, step);
+    return scene;
+}
+
+StillKey ChartPainter::KeyOf(const ChartScene &scene) const
+{
+    return {area_, font_, view_.title, scene.axes, scene.timeFormat};
+}
+
+void ChartPainter::SetUp()
+{
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
     painter_.setFont(font_);
+}
+
+// The background, the title, each panel's background, horizontal grid lines,
+// value labels and caption, and the time axis title.
+void ChartPainter::PaintStill(const ChartScene &scene)
+{
+    SetUp();
     painter_.fillRect(area_, style::Background());
-
-    const std::vector<PanelSetup> panels = PanelsOf(view_);
-    layout_ = LayoutFor(area_, *metrics_, panels.size());
-
-    const TimeSpan span = ResolveTimeSpan(data, view_);
-    grid_.from = span.from;
-    grid_.to = span.to;
-    const double plotWidth = layout_.panels.front().plot.width();
-    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
-    grid_.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
-    const Envelopes envelopes = data.Decimate(grid_);
-
-    const std::vector<double> timeTicks = PaintTimeAxis();
-    for (std::size_t i = 0; i < panels.size(); ++i)
-        PaintPanel(panels[i], layout_.panels[i],
-            envelopes[static_cast<std::size_t>(panels[i].quantity)], timeTicks);
-    PaintTitle();
-}
-
-double ChartPainter::XOf(double seconds, const QRectF &plot) const
-{
-    return plot.left() + (seconds - grid_.from) / (grid_.to - grid_.from) * plot.width();
-}
-
-// The time labels under the last panel and the axis title; returns the ticks.
-std::vector<double> ChartPainter::PaintTimeAxis()
-{
-    const QRectF plot = layout_.panels.back().plot;
-    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
-    const double step = RoundTimeStep(
-        grid_.to - grid_.from, TimeTickCount(plot.width(), labelWidth, metrics_->height()));
-    const std::vector<double> ticks = TicksWithin(grid_.from, grid_.to, step);
-    const TimeFormat format = TimeFormatFor(grid_.from, grid_.to, step);
     painter_.setPen(style::Text());
-    for (const double tick : ticks) {
-        const double x = XOf(tick, plot);
-        const QRectF box(
-            x - labelWidth, layout_.timeLabels.top(), 2 * labelWidth, layout_.timeLabels.height());
-        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, FormatTime(tick, format));
-    }
-    painter_.drawText(layout_.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
-        texts::AxisTitle(texts::ElapsedTime(), TimeUnit(format)));
-    return ticks;
+    painter_.drawText(scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
+        texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
+    for (std::size_t i = 0; i < scene.panels.size(); ++i)
+        PaintStillPanel(scene.panels[i], scene.layout.panels[i], scene.axes[i]);
+    PaintTitle(scene.layout);
 }
 
-void ChartPainter::PaintPanel(const PanelSetup &panel, const PanelFrame &frame,
-    const Envelope &envelope, const std::vector<double> &timeTicks)
+// The time labels, and each panel's vertical grid lines, line and frame.
+void ChartPainter::PaintMoving(const ChartScene &scene)
+{
+    SetUp();
+    PaintTimeLabels(scene);
+    for (std::size_t i = 0; i < scene.panels.size(); ++i)
+        PaintMovingPanel(scene, i);
+}
+
+double ChartPainter::XOf(double seconds, const QRectF &plot, const ColumnGrid &grid) const
+{
+    return plot.left() + (seconds - grid.from) / (grid.to - grid.from) * plot.width();
+}
+
+void ChartPainter::PaintTimeLabels(const ChartScene &scene)
+{
+    const QRectF plot = scene.layout.panels.back().plot;
+    const QRectF &labels = scene.layout.timeLabels;
+    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
+    painter_.setPen(style::Text());
+    for (const double tick : scene.timeTicks) {
+        const double x = XOf(tick, plot, scene.grid);
+        const QRectF box(x - labelWidth, labels.top(), 2 * labelWidth, labels.height());
+        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, FormatTime(tick, scene.timeFormat));
+    }
+}
+
+void ChartPainter::PaintStillPanel(
+    const PanelSetup &panel, const PanelFrame &frame, const ValueAxis &axis)
 {
     const QRectF &plot = frame.plot;
-    const ValueAxis axis = FitValueAxis(envelope.low, envelope.high, panel.minSpan,
-        ValueTickCount(plot.height(), metrics_->height()), panel.kind);
     painter_.fillRect(plot, style::PlotBackground());
-    PaintGrid(plot, axis, timeTicks);
-    PaintValueLabels(plot, axis);
-    PaintCaption(panel, frame.caption, axis);
-    if (envelope.HasData())
-        PaintTrace(panel.color, plot, MakeTracePath(envelope, grid_, plot, axis));
-    else
-        PaintNote(plot, texts::NoData());
-    painter_.setPen(QPen(style::Frame(), 0));
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawRect(plot);
-}
-
-void ChartPainter::PaintGrid(
-    const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks)
-{
     QVector<QLineF> lines;
     for (const double tick : axis.ticks) {
         const double y = axis.YOf(tick, plot.top(), plot.bottom());
         lines.append(QLineF(plot.left(), y, plot.right(), y));
     }
-    for (const double tick : timeTicks) {
-        const double x = XOf(tick, plot);
+    painter_.setPen(QPen(style::Grid(), 0));
+    painter_.drawLines(lines);
+    PaintValueLabels(plot, axis);
+    PaintCaption(panel, frame.caption, axis);
+}
+
+void ChartPainter::PaintMovingPanel(const ChartScene &scene, std::size_t index)
+{
+    const PanelSetup &panel = scene.panels[index];
+    const QRectF &plot = scene.layout.panels[index].plot;
+    QVector<QLineF> lines;
+    for (const double tick : scene.timeTicks) {
+        const double x = XOf(tick, plot, scene.grid);
         lines.append(QLineF(x, plot.top(), x, plot.bottom()));
     }
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
+    const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
+    if (envelope.HasData())
+        PaintTrace(panel.color, plot, MakeTracePath(envelope, scene.grid, plot, scene.axes[index]));
+    else
+        PaintNote(plot, texts::NoData());
+    painter_.setPen(QPen(style::Frame(), 0));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(plot);
 }
 
 void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
@@ -168,7 +209,7 @@ void ChartPainter::PaintNote(const QRectF &plot, const QString &text)
     painter_.drawText(plot, Qt::AlignCenter, text);
 }
 
-void ChartPainter::PaintTitle()
+void ChartPainter::PaintTitle(const ChartLayout &layout)
 {
     QFont bold = font_;
     bold.setBold(true);
@@ -176,8 +217,8 @@ void ChartPainter::PaintTitle()
     painter_.setFont(bold);
     painter_.setPen(style::Text());
     const QFontMetricsF metrics(bold, painter_.device());
-    painter_.drawText(layout_.title, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(view_.title, Qt::ElideRight, layout_.title.width()));
+    painter_.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
     painter_.setFont(font_);
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
-// Paints one chart: the work of PaintChart, one part a member.
+// Paints one chart: the work of PaintChart, one part a member. A picture is
+// planned first (ChartScene), then painted in two parts: the still part,
+// which a chart on screen keeps between repaints while its StillKey stays
+// the same, and the moving part (time labels, vertical grid lines, lines,
+// frames) over it. Still then moving gives the same pixels as one pass.
 
 #include "chart.h"
 #include "chart_data.h"
 #include "chart_panels.h"
+#include "chart_scene.h"
 #include "trace_path.h"
 
 #include <QFont>
@@ -26,25 +31,29 @@ public:
 
     void Paint(const ChartData &data);
 
+    // The scene of these rows in this view on the painter's device.
+    ChartScene Plan(const ChartData &data) const;
+    StillKey KeyOf(const ChartScene &scene) const;
+    void PaintStill(const ChartScene &scene);
+    void PaintMoving(const ChartScene &scene);
+
 private:
-    double XOf(double seconds, const QRectF &plot) const;
-    std::vector<double> PaintTimeAxis();
-    void PaintPanel(const PanelSetup &panel, const PanelFrame &frame, const Envelope &envelope,
-        const std::vector<double> &timeTicks);
-    void PaintGrid(const QRectF &plot, const ValueAxis &axis, const std::vector<double> &timeTicks);
+    double XOf(double seconds, const QRectF &plot, const ColumnGrid &grid) const;
+    void PaintTimeLabels(const ChartScene &scene);
+    void PaintStillPanel(const PanelSetup &panel, const PanelFrame &frame, const ValueAxis &axis);
+    void PaintMovingPanel(const ChartScene &scene, std::size_t index);
     void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
     void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
     void PaintTrace(const QColor &color, const QRectF &plot, const TracePath &path);
     void PaintNote(const QRectF &plot, const QString &text);
-    void PaintTitle();
+    void PaintTitle(const ChartLayout &layout);
+    void SetUp();
 
     QPainter &painter_;
     QRectF area_;
     const ChartView &view_;
     QFont font_;
     std::unique_ptr<QFontMetricsF> metrics_;
-    ChartLayout layout_;
-    ColumnGrid grid_;
 };
 
 } // namespace veltar::plot

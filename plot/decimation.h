@@ -49,6 +49,8 @@ struct ColumnEnvelope
     double max = 0;
     double firstTime = 0; // elapsed seconds of the first sample
     double lastTime = 0; // and of the last
+
+    bool operator==(const ColumnEnvelope &) const = default;
 };
 
 // Where a time falls: column floor((t - from) / secondsPerColumn) for t in
@@ -69,6 +71,8 @@ struct ColumnGrid
         const double position = (elapsed - from) / (to - from) * columns;
         return position < columns ? static_cast<int>(position) : columns - 1;
     }
+
+    bool operator==(const ColumnGrid &) const = default;
 };
 
 // One quantity's envelopes: columns + 2 entries, the first for the one row
@@ -87,6 +91,8 @@ struct Envelope
     {
         return columns[static_cast<std::size_t>(column + 1)];
     }
+
+    bool operator==(const Envelope &) const = default;
 };
 
 using Envelopes = std::array<Envelope, QuantityCount>;

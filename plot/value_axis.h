@@ -20,6 +20,8 @@ struct ValueAxis
     {
         return bottom - (value - low) / (high - low) * (bottom - top);
     }
+
+    bool operator==(const ValueAxis &) const = default;
 };
 
 enum class AxisKind { Volts, Celsius };

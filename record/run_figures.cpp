@@ -13,9 +13,12 @@ ChannelSetKey KeyOf(const DeviceConfig &config, int channel)
 
 void RunFigures::Add(const TickRow &row)
 {
+    Add(row, settlingRule_.Place(row.config, row.elapsed, row.status == RowStatus::NoLink));
+}
+
+void RunFigures::Add(const TickRow &row, const RowPlace &place)
+{
     ++rows_;
-    const RowPlace place
-        = settlingRule_.Place(row.config, row.elapsed, row.status == RowStatus::NoLink);
     if (place.newSet || !open_) {
         CloseCurrentSets();
         for (const int channel : {1, 2}) {

@@ -53,6 +53,11 @@ class RunFigures
 {
 public:
     void Add(const TickRow &row);
+    // Adds a row whose place under the settling rule was found by the caller
+    // over a longer sequence (a span of a recording: the sets and settling
+    // are those of the whole file). The first row added starts new sets. Not
+    // to be mixed with Add(row) on one object.
+    void Add(const TickRow &row, const RowPlace &place);
 
     // One entry per channel and set in the order of the sets' first rows,
     // channel 1 before channel 2; a channel without any accepted reading in

@@ -9,7 +9,8 @@
 
 namespace veltar::record {
 
-// The figures of the rows in `span`.
+// The figures of the rows in `span`, their sets and settling rows found over
+// the whole recording (a span may begin after a set's settling rows).
 RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span);
 
 // The channel figures of a recording whose scale is unknown (no config

@@ -349,6 +349,17 @@ TEST_F(HistoryWindowTicks, TheChartSavesAsShownAndTheRowsExportInTheRecordingFor
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+TEST_F(HistoryWindowTicks, OpenRecordingAsksForAReviewWithTheWindowAsParent)
+{
+    veltar::Measurements &kept = Attach();
+    std::vector<QWidget *> asked;
+    kept.SetOpenRecording([&asked](QWidget *parent) { asked.push_back(parent); });
+    kept.ShowHistory();
+    QTest::mouseClick(kept.Window()->OpenButton, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_EQ(asked[0], kept.Window());
+}
+
 using HistorySettingsFile = MeasurementsTest;
 
 TEST_F(HistorySettingsFile, RoundTripsAndBadValuesGiveDefaults)

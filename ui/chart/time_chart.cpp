@@ -1,5 +1,7 @@
 #include "time_chart.h"
 
+#include "chart_painter.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,6 +23,7 @@ TimeChart::TimeChart(
     std::unique_ptr<plot::ChartData> source, const Behaviour &behaviour, QWidget *parent)
     : QWidget(parent)
     , data_(std::move(source))
+    , kept_(*data_)
     , behaviour_(behaviour)
 {
     setAccessibleName(QStringLiteral("График"));
@@ -110,10 +113,48 @@ QSize TimeChart::minimumSizeHint() const
     return behaviour_.minimumSizeHint;
 }
 
+void TimeChart::RowsChanged()
+{
+    // A paused stretch shows the rows inside it and the one row on either
+    // side: new rows after a row already past its end, and dropped rows
+    // before a row still kept before its start, change nothing there.
+    if (!viewport_.Following() && paintedNewest_ > paintedGrid_.to && Oldest() < paintedGrid_.from
+        && View().to == paintedGrid_.to)
+        return;
+    update();
+}
+
+// Paints as PaintChart does, keeping the still part and the envelopes from
+// one picture to the next while they stay the same: the same pixels.
 void TimeChart::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
-    plot::PaintChart(painter, QRectF(rect()), *data_, View());
+    const QRectF area(rect());
+    if (!(area.width() > 0) || !(area.height() > 0))
+        return;
+    const plot::ChartView view = View();
+    plot::ChartPainter chart(painter, area, view);
+    const plot::ChartScene scene = chart.Plan(kept_);
+    const plot::StillKey key = chart.KeyOf(scene);
+    if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
+        || !(key == stillKey_)) {
+        PaintStill(view, scene);
+        stillKey_ = key;
+    }
+    painter.drawImage(QPointF(0, 0), still_);
+    chart.PaintMoving(scene);
+    paintedGrid_ = scene.grid;
+    paintedNewest_ = Newest();
+}
+
+void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &scene)
+{
+    const qreal ratio = devicePixelRatioF();
+    still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    still_.setDevicePixelRatio(ratio);
+    QPainter painter(&still_);
+    painter.setFont(font());
+    plot::ChartPainter(painter, QRectF(rect()), view).PaintStill(scene);
 }
 
 QRectF TimeChart::PlotArea() const

@@ -2,7 +2,11 @@
 
 #include "chart.h"
 #include "chart_data.h"
+#include "chart_scene.h"
 #include "chart_viewport.h"
+#include "kept_envelopes.h"
+
+#include <QImage>
 
 #include <QWidget>
 
@@ -46,6 +50,9 @@ public:
     void SetSpan(double seconds);
     void Follow();
     void Pause();
+    // Rows were added to (or dropped from) the data: repaints when they
+    // change what is shown, which a paused stretch they all miss does not.
+    void RowsChanged();
 
     // Where the time axis runs: a pointer's x there is a time.
     QRectF PlotArea() const;
@@ -71,8 +78,17 @@ protected:
 
 private:
     void Changed(bool wasFollowing);
+    void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
 
     std::unique_ptr<plot::ChartData> data_;
+    KeptEnvelopes kept_;
+    // The still part of the last picture (background, title, captions, value
+    // labels, horizontal grid lines), painted again only when its key changes.
+    QImage still_;
+    plot::StillKey stillKey_;
+    // What the last picture showed: the stretch and the newest row then.
+    plot::ColumnGrid paintedGrid_;
+    double paintedNewest_ = 0;
     Behaviour behaviour_;
     ChartViewport viewport_;
     QString title_;

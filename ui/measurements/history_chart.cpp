@@ -23,15 +23,25 @@ public:
     {
         return plot::Decimate(rows_.Runs(), grid);
     }
+    long long Version() const override { return rows_.Changes(); }
 
 private:
     const RowRing &rows_;
 };
 
+// The right button pans, as in the review windows: the left one places the
+// window's cursors.
+TimeChart::Behaviour HistoryBehaviour()
+{
+    TimeChart::Behaviour behaviour;
+    behaviour.panButton = Qt::RightButton;
+    return behaviour;
+}
+
 } // namespace
 
 HistoryChart::HistoryChart(const RowRing &rows, QWidget *parent)
-    : TimeChart(std::make_unique<RingChartData>(rows), Behaviour {}, parent)
+    : TimeChart(std::make_unique<RingChartData>(rows), HistoryBehaviour(), parent)
 {
     setObjectName(QStringLiteral("HistoryChart"));
 }

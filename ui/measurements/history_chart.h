@@ -7,7 +7,7 @@ namespace veltar {
 class RowRing;
 
 // The live chart of the history window: the kept rows, following the newest
-// over the chosen span; dragging with the left button pans it.
+// over the chosen span; dragging with the right button pans it.
 class HistoryChart final : public TimeChart
 {
     Q_OBJECT

@@ -1,16 +1,20 @@
 #include "history_window.h"
 
 #include "atomic_file_writer.h"
+#include "chart_cursors.h"
 #include "code_histogram.h"
 #include "csv_format.h"
 #include "csv_writer.h"
+#include "cursor_readout.h"
 #include "history_chart.h"
+#include "last_set_figures.h"
 #include "live_spectra.h"
 #include "noise_figures.h"
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
 #include "recent_readings.h"
+#include "ring_cursor_rows.h"
 #include "row_ring.h"
 #include "save_painting.h"
 
@@ -82,6 +86,10 @@ HistoryWindow::HistoryWindow(
     setWindowTitle(QStringLiteral("График и статистика"));
     setAccessibleName(windowTitle());
     Chart = new HistoryChart(rows_, this);
+    Cursors = new ChartCursors(
+        *Chart, [chart = Chart] { return chart->View(); }, std::make_unique<RingCursorRows>(rows_),
+        this);
+    connect(Cursors, &ChartCursors::Changed, this, &HistoryWindow::CursorsChanged);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(BuildTopRow());
     layout->addWidget(Chart, 3);
@@ -92,6 +100,7 @@ HistoryWindow::HistoryWindow(
     Apply(HistorySettings {});
     resize(1280, 800);
     Refresh();
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -138,7 +147,6 @@ QWidget *HistoryWindow::BuildTopRow()
     });
     connect(SaveImageButton, &QPushButton::clicked, this, &HistoryWindow::SaveImage);
     connect(ExportButton, &QPushButton::clicked, this, &HistoryWindow::ExportCsv);
-    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -181,8 +189,16 @@ QWidget *HistoryWindow::BuildFiguresRow()
     SpectraPlots = new NoiseSpectraPlots(row);
     SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(left);
-    layout->addWidget(Histogram1, 1);
-    layout->addWidget(Histogram2, 1);
+    // The cursors' readout above the histograms, where the table beside
+    // them leaves room, so the window needs no more height than before.
+    Readout = new CursorReadout(row);
+    auto *right = new QVBoxLayout;
+    auto *histograms = new QHBoxLayout;
+    histograms->addWidget(Histogram1, 1);
+    histograms->addWidget(Histogram2, 1);
+    right->addWidget(Readout);
+    right->addLayout(histograms, 1);
+    layout->addLayout(right, 2);
     layout->addWidget(SpectraPlots, 2);
 
     connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);
@@ -208,6 +224,7 @@ QWidget *HistoryWindow::BuildBottomRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(RecordingLabel, 1);
     layout->addWidget(OpenButton);
+    connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
 }
 
@@ -217,7 +234,7 @@ void HistoryWindow::RowAdded(bool restarted)
         SetNote->setText(
             QStringLiteral("Конфигурация изменилась: характеристики и гистограммы начаты заново."));
     }
-    Chart->update();
+    Chart->RowsChanged();
     UpdateFigures();
     UpdateSpectra(false);
     UpdateRowsLabel();
@@ -324,10 +341,33 @@ void HistoryWindow::ResetClicked()
     UpdateSpectra(false);
 }
 
+void HistoryWindow::CursorsChanged()
+{
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
+    const std::optional<record::RowSpan> span = Cursors->Span();
+    if (!span) {
+        SetNote->clear();
+        UpdateFigures();
+        UpdateSpectra(true);
+        return;
+    }
+    const record::RunFigures figures = Cursors->Rows().Figures(*span);
+    SpectraPlots->ShowSpectra(figures.ChannelSets());
+    const LastSetFigures shown = LastSetsOf(figures, false);
+    Figures->Show(shown.channels[0], shown.channels[1], shown.temperature,
+        std::max(shown.channels[0].count, shown.channels[1].count));
+    SetNote->setText(QStringLiteral("Между курсорами: строк %1, наборов %2; показан последний "
+                                    "набор каждого канала.")
+                         .arg(span->Size())
+                         .arg(shown.sets));
+}
+
 void HistoryWindow::UpdateFigures()
 {
-    Figures->Show(
-        readings_.Figures(1), readings_.Figures(2), readings_.Temperature(), readings_.Samples());
+    if (!Cursors->Pair().Complete()) {
+        Figures->Show(readings_.Figures(1), readings_.Figures(2), readings_.Temperature(),
+            readings_.Samples());
+    }
     CodeHistogram *const histograms[] = {Histogram1, Histogram2};
     for (int channel = 1; channel <= 2; ++channel) {
         std::vector<std::int32_t> codes = readings_.Codes(channel);
@@ -341,7 +381,8 @@ void HistoryWindow::UpdateFigures()
 
 void HistoryWindow::UpdateSpectra(bool always)
 {
-    if (spectra_->Update(readings_) || always)
+    const bool changed = spectra_->Update(readings_);
+    if ((changed || always) && !Cursors->Pair().Complete())
         SpectraPlots->ShowSpectra(spectra_->Sets());
 }
 

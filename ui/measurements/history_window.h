@@ -15,7 +15,9 @@ class QPushButton;
 
 namespace veltar {
 
+class ChartCursors;
 class CodeHistogram;
+class CursorReadout;
 class HistoryChart;
 class LiveSpectra;
 class NoiseSpectraPlots;
@@ -56,6 +58,8 @@ public:
 
     // The controls, named as their objectName.
     HistoryChart *Chart = nullptr;
+    ChartCursors *Cursors = nullptr;
+    CursorReadout *Readout = nullptr;
     QComboBox *SpanList = nullptr;
     QCheckBox *PauseBox = nullptr;
     QLabel *RowsLabel = nullptr;
@@ -89,8 +93,10 @@ private:
     void SamplesChosen(int index);
     void ResetClicked();
     void UpdateFigures();
+    // While both cursors stand their rows' figures replace the newest N's.
+    void CursorsChanged();
     // The Allan and spectrum plots of the current sets, when their figures
-    // changed (always: shown again in any case).
+    // changed (always: shown again in any case), unless cursors stand.
     void UpdateSpectra(bool always);
     void UpdateRowsLabel();
     void UpdateChartDescription();

@@ -15,6 +15,7 @@ RowRing::RowRing(std::size_t capacity)
 void RowRing::Append(record::TickRow row)
 {
     ++appended_;
+    ++changes_;
     if (rows_.size() < capacity_) {
         rows_.push_back(std::move(row));
         return;
@@ -28,6 +29,7 @@ void RowRing::Clear()
     rows_.clear();
     oldest_ = 0;
     appended_ = 0;
+    ++changes_;
 }
 
 const record::TickRow &RowRing::Newest() const

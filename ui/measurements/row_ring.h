@@ -27,6 +27,9 @@ public:
     bool Empty() const { return rows_.empty(); }
     // Rows appended since construction or the last Clear, dropped ones included.
     long long Appended() const { return appended_; }
+    // Counts every change (an appended row, a Clear): the same count, the
+    // same rows.
+    long long Changes() const { return changes_; }
     // The newest row; the ring must not be empty.
     const record::TickRow &Newest() const;
     const record::TickRow &Oldest() const;
@@ -39,6 +42,7 @@ private:
     std::vector<record::TickRow> rows_;
     std::size_t oldest_ = 0; // index of the oldest row once the ring is full
     long long appended_ = 0;
+    long long changes_ = 0;
 };
 
 } // namespace veltar

@@ -1,8 +1,11 @@
 #include "review_window.h"
 
+#include "chart_cursors.h"
 #include "code_histogram.h"
+#include "cursor_readout.h"
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
+#include "recording_cursor_rows.h"
 #include "review_chart.h"
 #include "sidecar_summary.h"
 #include "span_figures.h"
@@ -85,6 +88,10 @@ ReviewWindow::ReviewWindow(
     Chart = new ReviewChart(*recording_, this);
     Chart->SetTitle(plot::ChartTitleOf(sidecar));
     Chart->SetShowTemperature(sidecar.thermometer.value_or(recording_->HasTemperature()));
+    Cursors = new ChartCursors(
+        *Chart, [chart = Chart] { return chart->View(); },
+        std::make_unique<RecordingCursorRows>(*recording_), this);
+    connect(Cursors, &ChartCursors::Changed, this, &ReviewWindow::CursorsChanged);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(HeaderLabel);
@@ -92,7 +99,7 @@ ReviewWindow::ReviewWindow(
     layout->addWidget(Chart, 3);
     layout->addWidget(BuildFiguresRow(), 2);
     resize(1280, 800);
-    ShowSpan({0, recording_->Size()});
+    CursorsChanged();
 }
 
 ReviewWindow::~ReviewWindow() = default;
@@ -116,10 +123,26 @@ QWidget *ReviewWindow::BuildFiguresRow()
     SpectraPlots = new NoiseSpectraPlots(row);
     SpectraPlots->setObjectName(QStringLiteral("SpectraPlots"));
     layout->addLayout(figuresColumn, 3);
-    layout->addWidget(Histogram1, 2);
-    layout->addWidget(Histogram2, 2);
+    // The cursors' readout above the histograms, as in the history window.
+    Readout = new CursorReadout(row);
+    auto *right = new QVBoxLayout;
+    auto *histograms = new QHBoxLayout;
+    histograms->addWidget(Histogram1, 1);
+    histograms->addWidget(Histogram2, 1);
+    right->addWidget(Readout);
+    right->addLayout(histograms, 1);
+    layout->addLayout(right, 4);
     layout->addWidget(SpectraPlots, 4);
     return row;
+}
+
+void ReviewWindow::CursorsChanged()
+{
+    Readout->Show(Cursors->Pair(), Cursors->Rows());
+    const std::optional<record::RowSpan> span = Cursors->Span();
+    ShowSpan(span.value_or(record::RowSpan {0, recording_->Size()}));
+    if (span)
+        SetNote->setText(QStringLiteral("Между курсорами. ") + SetNote->text());
 }
 
 void ReviewWindow::ShowSpan(record::RowSpan span)

@@ -11,7 +11,9 @@ class QLabel;
 
 namespace veltar {
 
+class ChartCursors;
 class CodeHistogram;
+class CursorReadout;
 class NoiseSpectraPlots;
 class NoiseTable;
 class ReviewChart;
@@ -38,6 +40,8 @@ public:
     QLabel *HeaderLabel = nullptr;
     QLabel *NotesLabel = nullptr;
     ReviewChart *Chart = nullptr;
+    ChartCursors *Cursors = nullptr;
+    CursorReadout *Readout = nullptr;
     QLabel *SetNote = nullptr;
     NoiseTable *Figures = nullptr;
     CodeHistogram *Histogram1 = nullptr;
@@ -46,6 +50,9 @@ public:
 
 private:
     QWidget *BuildFiguresRow();
+    // The figures of the rows between the cursors while both stand, else of
+    // the whole recording.
+    void CursorsChanged();
 
     QString path_;
     std::shared_ptr<const record::LoadedRecording> recording_;

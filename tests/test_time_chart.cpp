@@ -1,0 +1,148 @@
+// The time chart as the history window shows it, painted picture after
+// picture with its still part and envelopes kept in between: each picture
+// has the pixels of the same rows and view painted afresh in one pass.
+#include "chart.h"
+#include "history_chart.h"
+#include "row_ring.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using veltar::HistoryChart;
+using veltar::RowRing;
+using veltar::record::RowStatus;
+using veltar::record::TickRow;
+
+// Row i of a noisy drifting run: a lost tick now and then, the temperature
+// missing for a while.
+TickRow Row(int i)
+{
+    TickRow row;
+    row.elapsed = i * 0.5;
+    if (i % 97 == 13) {
+        row.status = RowStatus::NoLink;
+        return row;
+    }
+    const auto code1 = static_cast<std::int32_t>(0x400000 + 40 * std::sin(i / 50.0) + i % 7);
+    const auto code2 = static_cast<std::int32_t>(0x200000 + (i * 7919) % 23);
+    row.channel1 = {true, false, code1, code1 * 2.98e-7};
+    row.channel2 = {true, false, code2, code2 * 2.98e-7};
+    row.hasTemperature = i % 400 > 30;
+    row.temperature = 24 + (i / 100) % 3 * 0.0625L;
+    return row;
+}
+
+class TimeChartPictures : public ::testing::Test
+{
+public:
+    void Append(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            rows.Append(Row(next++));
+        chart.RowsChanged();
+    }
+
+    // The chart as the widget paints it, beside a fresh one-pass painting.
+    void ExpectSamePixelsAsAFreshPainting()
+    {
+        const QImage shown = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage fresh(chart.size(), QImage::Format_RGB32);
+        QPainter painter(&fresh);
+        painter.setFont(chart.font());
+        veltar::plot::PaintChart(painter, QRectF(fresh.rect()), rows.Runs(), chart.View());
+        painter.end();
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_TRUE(shown == fresh);
+    }
+
+    RowRing rows {800};
+    HistoryChart chart {rows};
+    int next = 0;
+};
+
+TEST_F(TimeChartPictures, EachPictureHasThePixelsOfAFreshPainting)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(TimeChartPictures &)> change;
+    } steps[] = {
+        {"no rows yet", [](TimeChartPictures &) {}},
+        {"the first rows", [](TimeChartPictures &t) { t.Append(300); }},
+        {"one more row", [](TimeChartPictures &t) { t.Append(1); }},
+        {"the same rows again", [](TimeChartPictures &) {}},
+        {"rows past the capacity drop the oldest", [](TimeChartPictures &t) { t.Append(700); }},
+        {"a resize", [](TimeChartPictures &t) { t.chart.resize(523, 377); }},
+        {"a shorter span", [](TimeChartPictures &t) { t.chart.SetSpan(60); }},
+        {"rows while following it", [](TimeChartPictures &t) { t.Append(3); }},
+        {"a pause", [](TimeChartPictures &t) { t.chart.Pause(); }},
+        {"rows after the paused stretch", [](TimeChartPictures &t) { t.Append(5); }},
+        {"a title",
+            [](TimeChartPictures &t) { t.chart.SetTitle(QStringLiteral("VELTAR-2T V1.0")); }},
+        {"following again", [](TimeChartPictures &t) { t.chart.Follow(); }},
+        {"everything kept", [](TimeChartPictures &t) { t.chart.SetSpan(0); }},
+        {"rows while following everything", [](TimeChartPictures &t) { t.Append(2); }},
+        {"no temperature panel", [](TimeChartPictures &t) { t.chart.SetShowTemperature(false); }},
+        {"back to the first size", [](TimeChartPictures &t) { t.chart.resize(900, 480); }},
+    };
+    chart.resize(900, 480);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*this);
+        ExpectSamePixelsAsAFreshPainting();
+    }
+}
+
+// A paused stretch that new rows miss is not painted again; one they reach is.
+TEST_F(TimeChartPictures, RepaintsAPausedStretchOnlyWhenNewRowsReachIt)
+{
+    int paints = 0;
+    class PaintCounter final : public QObject
+    {
+    public:
+        explicit PaintCounter(int &count)
+            : count_(count)
+        { }
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count_ += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+
+    private:
+        int &count_;
+    } counter(paints);
+    chart.installEventFilter(&counter);
+    chart.resize(600, 400);
+    chart.SetSpan(60);
+    Append(300);
+    chart.show();
+    QApplication::processEvents();
+    chart.Pause(); // rows 180..299 shown, none after them yet
+    QApplication::processEvents();
+
+    const int before = paints;
+    Append(1); // the first row after the stretch: its line runs on to the edge
+    QApplication::processEvents();
+    EXPECT_EQ(paints, before + 1);
+    Append(20);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, before + 1);
+    chart.Follow();
+    QApplication::processEvents();
+    EXPECT_EQ(paints, before + 2);
+    Append(1);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, before + 3);
+    chart.removeEventFilter(&counter);
+}
+
+} // namespace
