@@ -54,10 +54,21 @@ Result<void> Apply(
 
 } // namespace
 
-Result<void> Parse(const Table &table, const std::vector<std::string> &arguments)
+Result<void> Parse(
+    const Table &table, const std::vector<std::string> &arguments, const Handler &operand)
 {
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
+        if (operand && !optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (operand && (optionsEnded || argument == "-" || !argument.starts_with("-"))) {
+            if (Result<void> taken = operand(argument); !taken)
+                return taken;
+            continue;
+        }
         if (!argument.starts_with("-"))
             return Fail("unexpected argument " + arguments[i] + " (--help lists the options)");
         if (!argument.starts_with("--"))

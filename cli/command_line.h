@@ -25,7 +25,13 @@ inline constexpr int ExitBadUsage = 2;
 
 // Reads arguments (without the program's name), calling each option's
 // handler as it is met; stops at the first failure.
-Result<void> Parse(const Table &table, const std::vector<std::string> &arguments);
+//
+// A program that takes operands (a file to read) passes `operand`: then an
+// argument that does not start with "-", a lone "-", and every argument after
+// "--" is handed to it as written, its failure given as it says. Without
+// `operand` such an argument is refused.
+Result<void> Parse(
+    const Table &table, const std::vector<std::string> &arguments, const Handler &operand = {});
 
 // Applies one runtime command "name value" (no dashes; value "" when none
 // was written). Failures read as on a command line, without the dashes:

@@ -3,7 +3,10 @@
 #include "fixed_notation.h"
 #include "measurement.h"
 #include "row_builder.h"
+#include "row_fields.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -17,12 +20,15 @@ constexpr std::string_view Separator = ".";
 // from integers so that no locale touches it.
 std::string ElapsedText(double seconds)
 {
-    if (!(seconds >= 0))
-        seconds = 0;
-    const auto millis = static_cast<long long>(seconds * 1000.0 + 0.5);
+    const long long millis = ElapsedMillis(seconds);
     char text[32] = {};
     std::snprintf(text, sizeof text, "%lld.%03lld", millis / 1000, millis % 1000);
     return text;
+}
+
+std::string WrittenTemperature(long double degrees)
+{
+    return FormatFixed(degrees, 3, 1, Separator);
 }
 
 void AppendChannel(std::string &line, const ChannelValue &value)
@@ -39,6 +45,26 @@ void AppendChannel(std::string &line, const ChannelValue &value)
 }
 
 } // namespace
+
+long long ElapsedMillis(double seconds)
+{
+    if (!(seconds >= 0))
+        return 0;
+    // Within what the text and a long long hold, whatever the clock gave.
+    constexpr double most = 9e15;
+    return static_cast<long long>(std::min(seconds * 1000.0, most) + 0.5);
+}
+
+TickRow AsWritten(TickRow row)
+{
+    row.elapsed = static_cast<double>(ElapsedMillis(row.elapsed)) / 1000.0;
+    if (row.hasTemperature) {
+        const Result<std::int16_t> tenths = ReadTenths(WrittenTemperature(row.temperature));
+        row.temperature = tenths ? static_cast<long double>(*tenths) / 10
+                                 : std::round(row.temperature * 10) / 10;
+    }
+    return row;
+}
 
 std::string_view StatusToken(RowStatus status)
 {
@@ -99,7 +125,7 @@ std::string CsvLine(const TickRow &row)
     AppendChannel(line, row.channel1);
     AppendChannel(line, row.channel2);
     if (row.hasTemperature)
-        line += FormatFixed(row.temperature, 3, 1, Separator);
+        line += WrittenTemperature(row.temperature);
     line += ',';
     line += ConfigText(row.config);
     line += ',';

@@ -29,6 +29,16 @@ std::string CsvField(std::string_view text);
 // ISO 8601 in UTC with milliseconds: "2026-12-17T09:26:53.512Z".
 std::string UtcTimestamp(std::chrono::system_clock::time_point time);
 
+// Elapsed seconds as the CSV writes them: whole milliseconds, rounded to
+// nearest, never below zero. The figures take the time from here, so that a
+// file read back gives the same figures as the live run.
+long long ElapsedMillis(double seconds);
+
+// The row as a reader of its CSV line gets it back: the elapsed time in
+// whole milliseconds and the temperature in the tenths written; codes,
+// configuration and status are written whole.
+TickRow AsWritten(TickRow row);
+
 // One row as its CSV line, with its LF. Numbers never depend on the locale:
 // - elapsed with three decimals and ".";
 // - volts exactly as the window's cell shows them (same conversion, same

@@ -6,6 +6,7 @@
 
 #include "device_config.h"
 #include "row_summary.h"
+#include "settling_rule.h"
 #include "tick_row.h"
 
 #include <array>
@@ -29,7 +30,7 @@ struct StoredRow
     std::int16_t tenths = 0; // temperature, tenths of a degree
     std::uint16_t entry = 0; // the row's configuration and message in the table
     std::uint8_t flags = 0; // StoredFlag bits and the status
-    std::uint8_t reserved = 0;
+    std::uint8_t place = 0; // StoredPlace bits
 };
 static_assert(sizeof(StoredRow) == 24);
 
@@ -41,6 +42,12 @@ inline constexpr std::uint8_t Channel2 = 0x10;
 inline constexpr std::uint8_t Channel2FullScale = 0x20;
 inline constexpr std::uint8_t Temperature = 0x40;
 } // namespace StoredFlag
+
+// Where the settling rule, run over the whole file, put a row.
+namespace StoredPlace {
+inline constexpr std::uint8_t NewSet = 0x01;
+inline constexpr std::uint8_t Settling = 0x02;
+} // namespace StoredPlace
 
 // A run of rows written without a restart: a line whose elapsed_s is
 // smaller than the line before starts the next one.
@@ -82,6 +89,13 @@ public:
     ChannelValue Channel(std::size_t i, int channel) const;
     // The whole row as the recording made it (the temperature as written).
     TickRow Row(std::size_t i) const;
+    // Where the settling rule put the row, the whole file seen from its
+    // first row: a span's figures take their sets and settling from here.
+    RowPlace Place(std::size_t i) const
+    {
+        return {(rows_[i].place & StoredPlace::NewSet) != 0,
+            (rows_[i].place & StoredPlace::Settling) != 0};
+    }
     // What row i gives the chart's quantity q (0 and 1: the channels' volts,
     // 2: degrees): NaN for a row that is not ok or has no such reading.
     double LineValue(std::size_t i, std::size_t q) const;

@@ -206,6 +206,9 @@ Result<void> RecordingReader::TakeRow(const std::vector<std::string_view> &field
     row.entry = *entry;
 
     PlaceOnAxis(row, *utc, *elapsed);
+    const RowPlace place = settlingRule_.PlaceAt(config, *elapsed, *status == RowStatus::NoLink);
+    row.place = static_cast<std::uint8_t>(
+        (place.newSet ? StoredPlace::NewSet : 0) | (place.settling ? StoredPlace::Settling : 0));
     recording_.rows_.push_back(row);
     Summarise(recording_.rows_.size() - 1);
     return {};

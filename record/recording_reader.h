@@ -66,6 +66,7 @@ private:
     std::size_t shortFields_ = 0;
     std::int64_t previousElapsed_ = -1;
     bool skewNoted_ = false;
+    SettlingRule settlingRule_;
     LoadedRecording recording_;
 };
 

@@ -1,5 +1,6 @@
 #include "run_figures.h"
 
+#include "csv_format.h"
 #include "device_config.h"
 #include "row_builder.h"
 
@@ -18,13 +19,18 @@ void RunFigures::Add(const TickRow &row)
 
 void RunFigures::Add(const TickRow &row, const RowPlace &place)
 {
+    AddPlaced(AsWritten(row), place);
+}
+
+void RunFigures::AddPlaced(const TickRow &row, RowPlace place)
+{
     ++rows_;
     if (place.newSet || !open_) {
         CloseCurrentSets();
         for (const int channel : {1, 2}) {
             const ChannelSetKey key = KeyOf(row.config, channel);
             sets_.push_back({key, row.config, NoiseAccumulator(key.gainByte, key.scaleMode), 0,
-                LongestRun {}, std::nullopt});
+                LongestRun {}, std::nullopt, sets_.size() / 2 + 1});
         }
         open_ = true;
     }
@@ -71,7 +77,7 @@ std::vector<ChannelSetFigures> RunFigures::ChannelSets() const
         if (noise.count + noise.fullScaleCount + noise.settlingCount == 0)
             continue;
         figures.push_back({set.key, set.config, noise,
-            set.spectra ? *set.spectra : SpectraOf(set.runs.Longest())});
+            set.spectra ? *set.spectra : SpectraOf(set.runs.Longest()), set.number});
     }
     return figures;
 }

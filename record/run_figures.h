@@ -39,6 +39,7 @@ struct ChannelSetFigures
     DeviceConfig config;
     NoiseFigures figures;
     NoiseSpectra spectra;
+    std::size_t set = 0; // 1, 2, ...: the set's place in the order of the sets' first rows
 };
 
 // The figures of a whole recording, gathered row by row. A set is the rows
@@ -49,15 +50,23 @@ struct ChannelSetFigures
 // for the Allan deviation and the spectrum take only `ok` rows. Memory: the
 // figures of every set, and the longest run of the current one (a set's
 // spectra are computed when it ends). The temperature takes every row.
+//
+// The figures take each row as its CSV line gives it back (the elapsed time
+// in whole milliseconds, the temperature in tenths), so that a file read
+// back gives the very numbers of the live run.
 class RunFigures
 {
 public:
+    // The next row of a recording as it is made; the settling rule places it.
     void Add(const TickRow &row);
-    // Adds a row whose place under the settling rule was found by the caller
-    // over a longer sequence (a span of a recording: the sets and settling
-    // are those of the whole file). The first row added starts new sets. Not
-    // to be mixed with Add(row) on one object.
+    // Adds a row as it is made whose place under the settling rule was found
+    // by the caller over a longer sequence (the rows between two cursors:
+    // the sets and settling are those of all the rows). The first row added
+    // starts new sets. Not to be mixed with Add(row) on one object.
     void Add(const TickRow &row, const RowPlace &place);
+    // The same for a row read back from a file, already as written (the
+    // elapsed time in whole milliseconds, the temperature in tenths).
+    void AddPlaced(const TickRow &written, RowPlace place);
 
     // One entry per channel and set in the order of the sets' first rows,
     // channel 1 before channel 2; a channel without any accepted reading in
@@ -75,6 +84,7 @@ private:
         std::size_t settling = 0;
         LongestRun runs;
         std::optional<NoiseSpectra> spectra; // once the set has ended
+        std::size_t number = 0; // from 1
     };
     void CloseCurrentSets();
     void AddReading(Set &set, const TickRow &row, int channel, bool settling);

@@ -1,14 +1,17 @@
 #include "settling_rule.h"
 
+#include "csv_format.h"
 #include "output_rate.h"
-
-#include <cmath>
 
 namespace veltar::record {
 
 RowPlace SettlingRule::Place(const DeviceConfig &config, double elapsed, bool noLink)
 {
-    const long long ms = std::llround(elapsed * 1000);
+    return PlaceAt(config, ElapsedMillis(elapsed), noLink);
+}
+
+RowPlace SettlingRule::PlaceAt(const DeviceConfig &config, long long ms, bool noLink)
+{
     RowPlace place;
     place.newSet = !started_ || ms < lastMs_ || config.Mode != config_.Mode
         || config.Gain1 != config_.Gain1 || config.Gain2 != config_.Gain2;

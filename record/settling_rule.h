@@ -30,7 +30,12 @@ class SettlingRule
 public:
     static constexpr double SettlingPeriods = 3;
 
+    // The place of the next row: its record, its elapsed time in seconds
+    // (taken in whole milliseconds as the CSV writes it), whether it is a
+    // no_link row.
     RowPlace Place(const DeviceConfig &config, double elapsed, bool noLink);
+    // The same with the elapsed time as written, in milliseconds.
+    RowPlace PlaceAt(const DeviceConfig &config, long long elapsedMillis, bool noLink);
 
 private:
     bool started_ = false;

@@ -7,20 +7,13 @@ namespace veltar::record {
 
 RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span)
 {
+    // Each row's place was found when the file was read, over the whole
+    // file: a span that begins in the middle of a settled set keeps its
+    // first readings.
     const std::size_t end = std::min(span.end, recording.Size());
-    // The rows before the span only set the rule's state: the sets and the
-    // settling rows are those of the whole file, so a span that begins in
-    // the middle of a settled set keeps its first readings.
-    SettlingRule rule;
-    for (std::size_t i = 0; i < span.begin && i < end; ++i) {
-        rule.Place(recording.Config(i), static_cast<double>(recording.ElapsedMillis(i)) / 1000.0,
-            recording.Status(i) == RowStatus::NoLink);
-    }
     RunFigures figures;
-    for (std::size_t i = span.begin; i < end; ++i) {
-        const TickRow row = recording.Row(i);
-        figures.Add(row, rule.Place(row.config, row.elapsed, row.status == RowStatus::NoLink));
-    }
+    for (std::size_t i = span.begin; i < end; ++i)
+        figures.AddPlaced(recording.Row(i), recording.Place(i));
     return figures;
 }
 

@@ -9,8 +9,9 @@
 
 namespace veltar::record {
 
-// The figures of the rows in `span`, their sets and settling rows found over
-// the whole recording (a span may begin after a set's settling rows).
+// The figures of the rows in `span`. The sets and the settling rows are
+// those found over the whole file: a span that starts inside a set does not
+// make its first rows settle again.
 RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span);
 
 // The channel figures of a recording whose scale is unknown (no config

@@ -8,7 +8,7 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #ifndef VELTAR_VERSION
@@ -18,7 +18,7 @@
 int main(int argc, char **argv)
 {
     using namespace veltar::report;
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = ParseReportOptions(arguments);
     if (!parsed) {
         std::fprintf(stderr, "veltar-report: %s\n", parsed.Message().c_str());

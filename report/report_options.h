@@ -1,13 +1,13 @@
 #pragma once
 
-// veltar-report's command line: one table drives the parser and --help.
+// veltar-report's command line, on the programs' one option table library:
+// the table drives the parser, --help and the manual page made from it.
 
 #include "result.h"
 #include "row_span.h"
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace veltar::report {
@@ -26,13 +26,17 @@ struct ReportOptions
     bool stats = false;
     bool json = false;
     std::optional<std::string> plotFile;
+    std::optional<std::string> allanFile;
+    std::optional<std::string> psdFile;
+    bool force = false; // replace existing output files
     bool help = false;
     bool version = false;
 };
 
-// The options of a command line without the program's name. With no
-// output asked for, --stats is implied.
-Result<ReportOptions> ParseReportOptions(const std::vector<std::string_view> &arguments);
+// The options of a command line without the program's name; the recording
+// is its one operand. With no output asked for, --stats is implied. A bad
+// option or value fails with one line naming it and what is allowed.
+Result<ReportOptions> ParseReportOptions(const std::vector<std::string> &arguments);
 
 // The text of --help.
 std::string ReportUsage();

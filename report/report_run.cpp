@@ -1,5 +1,6 @@
 #include "report_run.h"
 
+#include "atomic_file_writer.h"
 #include "chart.h"
 #include "figures_report.h"
 #include "recording_envelopes.h"
@@ -7,6 +8,7 @@
 #include "report_json.h"
 #include "sidecar_summary.h"
 #include "span_figures.h"
+#include "spectra_tables.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,6 +20,7 @@
 #define VELTAR_FILENO fileno
 #endif
 
+#include <filesystem>
 #include <string>
 
 namespace veltar::report {
@@ -54,6 +57,8 @@ public:
 
     int Run()
     {
+        if (!OutputsMayBeWritten())
+            return ExitUnreadable;
         const plot::SidecarSummary sidecar = plot::ReadSidecarSummary(options_.file);
         const auto progress = ProgressTo(err_);
         Result<record::LoadedRecording> read
@@ -82,10 +87,40 @@ public:
         int status = ExitDone;
         if (options_.plotFile && !Plot(recording, span, sidecar, thermometer))
             status = ExitUnreadable;
+        if (options_.allanFile && !WriteTable(*options_.allanFile, AllanTable(channels)))
+            status = ExitUnreadable;
+        if (options_.psdFile && !WriteTable(*options_.psdFile, DensityTable(channels)))
+            status = ExitUnreadable;
         return status;
     }
 
 private:
+    // An output file that exists is replaced only with --force, as
+    // veltar-log does with its recordings; found before the long reading.
+    bool OutputsMayBeWritten()
+    {
+        if (options_.force)
+            return true;
+        for (const auto *file : {&options_.plotFile, &options_.allanFile, &options_.psdFile}) {
+            std::error_code code;
+            if (*file && std::filesystem::exists(**file, code)) {
+                Failed(**file + ": the file exists; --force replaces it");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The whole table or nothing: an existing file is replaced once the
+    // new one is complete.
+    bool WriteTable(const std::string &path, const std::string &table)
+    {
+        if (ReplaceFileContents(path, table))
+            return true;
+        Failed(path + ": cannot be written");
+        return false;
+    }
+
     int Failed(const std::string &message)
     {
         std::fprintf(err_, "veltar-report: %s\n", message.c_str());

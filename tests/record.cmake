@@ -2,7 +2,7 @@
 # noise figures, settling, the Allan deviation and the noise density.
 set(record_tests test_allan_deviation test_csv_format test_csv_writer test_noise_density
                  test_noise_figures test_noise_run test_recording test_rotating_csv_output
-                 test_settling_rule test_sidecar test_tick_recording)
+                 test_settling_rule test_sidecar test_span_figures test_tick_recording)
 # The rotation's full-disk tests limit file sizes in a child process: POSIX only.
 if(WIN32)
     list(REMOVE_ITEM record_tests test_rotating_csv_output)

@@ -33,3 +33,9 @@ set_target_properties(test_review_window PROPERTIES CROSSCOMPILING_EMULATOR
 veltar_warnings(test_review_window)
 gtest_discover_tests(test_review_window DISCOVERY_TIMEOUT 60
                      PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+# veltar-report's Allan and noise density tables, in process.
+add_executable(test_spectra_tables test_spectra_tables.cpp)
+target_link_libraries(test_spectra_tables PRIVATE veltar_report GTest::gtest_main)
+veltar_warnings(test_spectra_tables)
+gtest_discover_tests(test_spectra_tables DISCOVERY_TIMEOUT 60)

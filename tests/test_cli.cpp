@@ -109,6 +109,27 @@ TEST(CommandLine, AnEmptyValueOnlyWhereTheTableAllowsIt)
     EXPECT_FALSE(recorded.flag);
 }
 
+TEST(CommandLine, OperandsGoToTheirHandlerWhereTheProgramTakesThem)
+{
+    Recorded recorded;
+    Args operands;
+    const Handler keep = [&operands](std::string_view value) -> Result<void> {
+        if (value == "bad.csv")
+            return Fail("bad.csv: not wanted");
+        operands.emplace_back(value);
+        return {};
+    };
+    ASSERT_TRUE(Parse(recorded.Options(),
+        {"run.csv", "--level", "2", "-", "--quiet", "--", "--level", "-x"}, keep));
+    EXPECT_EQ(operands, (Args {"run.csv", "-", "--level", "-x"}));
+    EXPECT_EQ(recorded.level, "2");
+    EXPECT_TRUE(recorded.flag);
+    // Options are still checked; an operand's refusal reads as it says.
+    EXPECT_EQ(Parse(recorded.Options(), {"a.csv", "-q"}, keep).Message(),
+        "unknown option -q (--help lists them)");
+    EXPECT_EQ(Parse(recorded.Options(), {"bad.csv"}, keep).Message(), "bad.csv: not wanted");
+}
+
 TEST(CommandLine, RuntimeCommandsReadLikeOptionsWithoutDashes)
 {
     Recorded recorded;

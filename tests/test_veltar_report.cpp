@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -65,7 +64,8 @@ protected:
     TemporaryFolder folder;
 };
 
-// Every number of the sidecar's noise equals the report's.
+// Every number of the sidecar's noise equals the report's, exactly: the
+// figures take the rows as the file holds them.
 void ExpectSameNoise(const QJsonObject &sidecar, const QJsonObject &report)
 {
     const QJsonArray live = sidecar.value(QStringLiteral("channels")).toArray();
@@ -78,27 +78,11 @@ void ExpectSameNoise(const QJsonObject &sidecar, const QJsonObject &report)
         EXPECT_EQ(a.keys(), b.keys());
         for (const QString &key : a.keys()) {
             SCOPED_TRACE(key.toStdString());
-            EXPECT_EQ(a.value(key).type(), b.value(key).type());
-            // The live drift still takes the tick's time before it is
-            // written to the millisecond.
-            const bool timed = key.startsWith(QStringLiteral("drift"))
-                || key.startsWith(QStringLiteral("rms_noise_detrended"));
-            if (a.value(key).isDouble() && timed)
-                EXPECT_NEAR(a.value(key).toDouble(), b.value(key).toDouble(),
-                    std::fabs(a.value(key).toDouble()) * 0.05);
-            else if (a.value(key).isDouble())
-                EXPECT_DOUBLE_EQ(a.value(key).toDouble(), b.value(key).toDouble());
-            else
-                EXPECT_EQ(a.value(key), b.value(key));
+            EXPECT_EQ(a.value(key), b.value(key));
         }
     }
-    const QJsonObject liveTemperature = sidecar.value(QStringLiteral("temperature")).toObject();
-    const QJsonObject readTemperature = report.value(QStringLiteral("temperature")).toObject();
-    EXPECT_EQ(liveTemperature.keys(), readTemperature.keys());
-    for (const QString &key : liveTemperature.keys())
-        EXPECT_NEAR(
-            liveTemperature.value(key).toDouble(), readTemperature.value(key).toDouble(), 0.05)
-            << key.toStdString();
+    EXPECT_EQ(sidecar.value(QStringLiteral("temperature")).toObject(),
+        report.value(QStringLiteral("temperature")).toObject());
 }
 
 TEST_F(VeltarReport, TheFiguresOfAFileAreTheLiveFigures)
@@ -117,6 +101,35 @@ TEST_F(VeltarReport, TheFiguresOfAFileAreTheLiveFigures)
     EXPECT_TRUE(json.value(QStringLiteral("notes")).toArray().isEmpty());
     ExpectSameNoise(sidecar.value(QStringLiteral("noise")).toObject(),
         json.value(QStringLiteral("noise")).toObject());
+}
+
+TEST_F(VeltarReport, AllanAndDensityTablesNeverReplaceAFileUnasked)
+{
+    if (IsSkipped())
+        return;
+    simulator().BehaveAsConverter();
+    ASSERT_TRUE(Record("--output " + In("run.csv") + " --samples 90 --interval 40ms"));
+    const std::string tables = " --allan " + In("a.csv") + " --psd " + In("p.csv");
+    ASSERT_EQ(Report(In("run.csv") + tables).status, 0) << Err();
+    const std::string allan = TemporaryFolder::ReadBytes(folder / "a.csv");
+    const std::string density = TemporaryFolder::ReadBytes(folder / "p.csv");
+    EXPECT_TRUE(allan.starts_with("channel,set,tau_s,adev_uV,terms\n1,1,")) << allan;
+    EXPECT_TRUE(density.starts_with("channel,set,frequency_Hz,nsd_nV_per_rtHz\n1,1,")) << density;
+    EXPECT_NE(allan.find("\n2,1,"), std::string::npos) << allan;
+
+    // An existing table is refused before the reading, and left as it was.
+    std::ofstream(folder / "a.csv") << "mine\n";
+    EXPECT_EQ(Report(In("run.csv") + tables).status, 1);
+    EXPECT_NE(Err().find("a.csv: the file exists; --force replaces it"), std::string::npos)
+        << Err();
+    EXPECT_EQ(TemporaryFolder::ReadBytes(folder / "a.csv"), "mine\n");
+    EXPECT_EQ(Report(In("run.csv") + tables + " --force").status, 0) << Err();
+    EXPECT_EQ(TemporaryFolder::ReadBytes(folder / "a.csv"), allan);
+    // Never the recording itself, nor one table over the other.
+    EXPECT_EQ(Report(In("run.csv") + " --force --psd " + In("run.csv")).status, 2);
+    EXPECT_NE(Err().find("the recording itself"), std::string::npos) << Err();
+    EXPECT_EQ(
+        Report(In("run.csv") + " --allan " + In("a.csv") + " --psd " + In("a.csv")).status, 2);
 }
 
 TEST_F(VeltarReport, ASpanAStatsTextAChartAndTheExitStatuses)
@@ -147,9 +160,19 @@ TEST_F(VeltarReport, ASpanAStatsTextAChartAndTheExitStatuses)
     EXPECT_NE(Err().find("bad.csv: line 6, elapsed_s: \"x\" is not"), std::string::npos) << Err();
     EXPECT_EQ(Report(In("none.csv")).status, 1);
     EXPECT_EQ(Report(In("run.csv") + " --from yesterday").status, 2);
-    EXPECT_NE(Err().find("--from: \"yesterday\" is neither"), std::string::npos) << Err();
+    EXPECT_NE(Err().find("--from yesterday: \"yesterday\" is neither"), std::string::npos) << Err();
     EXPECT_EQ(Report(In("run.csv") + " --bogus").status, 2);
+    EXPECT_NE(Err().find("unknown option --bogus"), std::string::npos) << Err();
+    EXPECT_EQ(Report(In("run.csv") + " --plot " + In("run.txt")).status, 2);
+    EXPECT_NE(Err().find("the chart is a .svg or a .png file"), std::string::npos) << Err();
     EXPECT_EQ(Report("").status, 2);
+    // --help lists every option from the table.
+    const Finished help = Report("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char *option :
+        {"--from T", "--to T", "--stats", "--json", "--plot FILE.svg|FILE.png", "--allan FILE.csv",
+            "--psd FILE.csv", "--force", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
 } // namespace
