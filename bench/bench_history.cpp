@@ -139,12 +139,14 @@ int RunProgram(const Program &program, double seconds)
         Q_EMIT window.SpanList->activated(program.span);
     }
     RunEventLoopFor(WarmUpSeconds);
+    const long long rowsBefore = measurements.Rows().Appended();
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%.4f %.1f\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall, PeakMiB());
+    std::printf("%.4f %.1f %lld %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall, PeakMiB(),
+        measurements.Rows().Appended() - rowsBefore, form.StatusText().toStdString().c_str());
     std::fflush(stdout);
     form.SetTickObserver(nullptr);
     library.CloseCOM();
@@ -181,10 +183,15 @@ void CompareSideBySide(double seconds)
         const std::string output = FinishChild(children[i]);
         double cpu = 0;
         double peak = 0;
-        std::sscanf(output.c_str(), "%lf %lf", &cpu, &peak);
+        long long rows = 0;
+        int statusAt = 0;
+        std::sscanf(output.c_str(), "%lf %lf %lld %n", &cpu, &peak, &rows, &statusAt);
         closed = i == 0 ? cpu : closed;
-        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB\n", programs[i].name, cpu,
-            closed > 0 ? cpu / closed : 0.0, i == 0 ? "              " : " (target <= 1.5)", peak);
+        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB, %lld rows "
+                    "(status line: %s)\n",
+            programs[i].name, cpu, closed > 0 ? cpu / closed : 0.0,
+            i == 0 ? "              " : " (target <= 1.5)", peak, rows,
+            output.substr(std::min(output.size(), static_cast<std::size_t>(statusAt))).c_str());
     }
 }
 
