@@ -18,9 +18,17 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         recordings << QString::fromLocal8Bit(argv[i]);
     veltar::Wsp32FrameLibrary library;
+#ifdef _WIN32
+    // Paths are UTF-16 on Windows; the installer lets the user choose the
+    // folder, so only whether it can be written decides where settings go.
+    const std::filesystem::path executable = QCoreApplication::applicationFilePath().toStdWString();
+    const std::filesystem::path installFolder;
+#else
     const auto executable = QCoreApplication::applicationFilePath().toStdString();
     // Installed in the folder the build installs programs to, the program
     // keeps its settings per user, whoever runs it.
-    return RunVeltar(app, library, veltar::LocateSettings(executable, VELTAR_INSTALL_BINDIR),
-        ShowErrorBox, nullptr, recordings);
+    const std::filesystem::path installFolder = VELTAR_INSTALL_BINDIR;
+#endif
+    return RunVeltar(app, library, veltar::LocateSettings(executable, installFolder), ShowErrorBox,
+        nullptr, recordings);
 }

@@ -5,6 +5,10 @@
 // thread) and closes as it would at its operator's request. Once a stop has
 // arrived, a second stop signal ends the process at once, by the signal's
 // default action: a close that hangs can always be cut short.
+//
+// On Windows the stops are the console's control events (Ctrl+C, Ctrl+Break,
+// the console closed, shutdown) and there is no pipe: WatchFd() is -1 and the
+// waits wait on an event.
 #pragma once
 
 #include <chrono>
@@ -15,7 +19,7 @@ class StopSignals
 {
 public:
     // Installs the handler (again: a stop taken before is forgotten) and
-    // ignores SIGPIPE, so that a closed pipe on standard output becomes a
+    // ignores SIGPIPE (POSIX), so that a closed pipe on standard output becomes a
     // failed write instead of a kill. False when no pipe could be made; the
     // signals then keep their default action.
     static bool Install();

@@ -1,5 +1,7 @@
 #include "password_file.h"
 
+#include "open_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,7 @@ constexpr std::size_t MaxRead = 4096;
 
 Result<std::string> ReadPasswordFile(const std::filesystem::path &path)
 {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::FILE *file = veltar::OpenFile(path, "rb");
     if (file == nullptr)
         return Fail(std::string("cannot be read: ") + std::strerror(errno));
     std::string text(MaxRead, '\0');

@@ -1,6 +1,7 @@
 #include "csv_writer.h"
 
 #include "csv_format.h"
+#include "open_file.h"
 
 #include <cerrno>
 #include <condition_variable>
@@ -163,7 +164,7 @@ Result<std::unique_ptr<CsvWriter>> CsvWriter::OpenFile(
     else if (existing == ExistingFile::Replace)
         mode = "wb";
     errno = 0;
-    std::FILE *file = std::fopen(path.string().c_str(), mode);
+    std::FILE *file = veltar::OpenFile(path, mode);
     if (file == nullptr) {
         const int cause = errno;
         if (existing == ExistingFile::Refuse && cause == EEXIST)

@@ -1,6 +1,7 @@
 #include "recording_reader.h"
 
 #include "measurement.h"
+#include "open_file.h"
 #include "row_fields.h"
 
 #include <algorithm>
@@ -284,7 +285,7 @@ Result<LoadedRecording> ReadRecordingFile(const std::filesystem::path &path,
     const std::function<bool(std::uint64_t, std::uint64_t)> &progress)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(
-        std::fopen(path.c_str(), "rb"), &std::fclose);
+        veltar::OpenFile(path, "rb"), &std::fclose);
     if (!file)
         return Fail(std::string("cannot be opened: ") + std::strerror(errno));
     std::error_code sizeError;

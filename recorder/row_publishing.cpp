@@ -5,7 +5,11 @@
 #include "password_file.h"
 #include "sidecar.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -17,9 +21,16 @@ namespace {
 
 std::string HostName()
 {
+#ifdef _WIN32
+    char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = sizeof name;
+    if (!::GetComputerNameA(name, &size) || name[0] == '\0')
+        return "localhost";
+#else
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
         return "localhost";
+#endif
     return name;
 }
 

@@ -2,6 +2,7 @@
 
 #include "duration_text.h"
 #include "existing_file_advice.h"
+#include "open_file.h"
 #include "recorder_session.h"
 #include "sidecar.h"
 #include "stop_signals.h"
@@ -81,7 +82,7 @@ bool SweepSession::OpenFiles()
             Message(*options_.output + ": the table or its sidecar exists; --force replaces them");
             return false;
         }
-        table_ = std::fopen(options_.output->c_str(), options_.force ? "wb" : "wbx");
+        table_ = veltar::OpenFile(*options_.output, options_.force ? "wb" : "wbx");
         if (table_ == nullptr) {
             Message(*options_.output + ": cannot open: " + std::strerror(errno));
             return false;

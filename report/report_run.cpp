@@ -10,7 +10,15 @@
 #include "span_figures.h"
 #include "spectra_tables.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define VELTAR_ISATTY _isatty
+#define VELTAR_FILENO _fileno
+#else
 #include <unistd.h>
+#define VELTAR_ISATTY isatty
+#define VELTAR_FILENO fileno
+#endif
 
 #include <filesystem>
 #include <string>
@@ -25,7 +33,7 @@ constexpr int ChartHeight = 900;
 // Progress on one redrawn line, only when err is a terminal.
 std::function<bool(std::uint64_t, std::uint64_t)> ProgressTo(std::FILE *err)
 {
-    if (::isatty(::fileno(err)) == 0)
+    if (VELTAR_ISATTY(VELTAR_FILENO(err)) == 0)
         return {};
     return [err, shown = -1](std::uint64_t done, std::uint64_t total) mutable {
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;

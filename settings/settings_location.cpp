@@ -12,6 +12,24 @@
 namespace veltar {
 namespace {
 
+#ifdef _WIN32
+
+// %APPDATA%\veltar\veltar.ini, read as UTF-16 so that any user name works.
+std::optional<std::filesystem::path> PerUserSettingsPath()
+{
+    const wchar_t *value = _wgetenv(L"APPDATA");
+    if (value == nullptr || *value == L'\0') {
+        return std::nullopt;
+    }
+    const std::filesystem::path appData(value);
+    if (!appData.is_absolute()) {
+        return std::nullopt;
+    }
+    return appData / "veltar" / "veltar.ini";
+}
+
+#else
+
 // An environment variable that is set to an absolute path.
 std::optional<std::filesystem::path> AbsolutePathFromEnvironment(const char *name)
 {
@@ -41,6 +59,8 @@ std::optional<std::filesystem::path> PerUserSettingsPath()
     }
     return *configHome / "veltar" / "veltar.ini";
 }
+
+#endif
 
 bool IsExistingFile(const std::filesystem::path &path)
 {

@@ -15,10 +15,11 @@ struct SettingsLocation
 // the last separator) replaced by ".ini", or ".ini" appended. Where the
 // executable is an installed one (its folder is `installFolder`, the folder
 // the build installs programs to, or its folder cannot be written), the
-// per-user file $XDG_CONFIG_HOME/veltar/veltar.ini (~/.config/... where unset)
-// is written instead, and read when it exists (else the one beside the
-// executable is read). So even the superuser, who may write anywhere, never
-// leaves a settings file in a system folder.
+// per-user file $XDG_CONFIG_HOME/veltar/veltar.ini (~/.config/... where unset;
+// %APPDATA%\veltar\veltar.ini on Windows) is written instead, and read when
+// it exists (else the one beside the executable is read). So even the
+// superuser, who may write anywhere, never leaves a settings file in a system
+// folder.
 std::filesystem::path SettingsPathBeside(const std::filesystem::path &executable);
 SettingsLocation LocateSettings(
     const std::filesystem::path &executable, const std::filesystem::path &installFolder = {});

@@ -15,6 +15,9 @@ veltar_warnings(test_poll_cycle)
 gtest_discover_tests(test_poll_cycle DISCOVERY_TIMEOUT 60)
 
 # Against the simulator on a pseudo-terminal, through libwsp32.
+if(NOT TARGET veltar_sim_core)
+    return()
+endif()
 foreach(target test_link_with_simulator)
     add_executable(${target} ${target}.cpp link_test_main.cpp)
     target_link_libraries(${target} PRIVATE veltar_test_support veltar_link_wsp32 veltar_sim_core

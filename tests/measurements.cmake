@@ -1,6 +1,7 @@
 # The history window, its data and recording from it, beside the main window.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-set(measurements_launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen)
+set(measurements_launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 add_executable(test_measurements
     test_measurements_fixture.h

@@ -6,6 +6,11 @@ target_link_libraries(test_publish_text PRIVATE veltar_publish_text veltar_test_
 veltar_warnings(test_publish_text)
 gtest_discover_tests(test_publish_text DISCOVERY_TIMEOUT 60)
 
+# The rest needs the client library, and a broker to talk to.
+if(NOT VELTAR_PUBLISH)
+    return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TEST_MOSQUITTO REQUIRED IMPORTED_TARGET libmosquitto)
 add_executable(test_mqtt_publisher test_mqtt_publisher.cpp)

@@ -1,5 +1,8 @@
 # The unit simulator: its models, its faults over a pseudo-terminal, its
-# options, and the program veltar-sim itself.
+# options, and the program veltar-sim itself. POSIX only, as the simulator.
+if(NOT TARGET veltar_sim_core)
+    return()
+endif()
 add_executable(test_unit_simulator test_unit_simulator.cpp)
 target_link_libraries(test_unit_simulator PRIVATE veltar_sim_core veltar_test_support
                                                   GTest::gtest_main)

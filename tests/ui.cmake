@@ -4,7 +4,8 @@
 # Every run of these binaries, the listing of their tests at build time
 # included, goes through this launcher, so that no display is needed.
 find_package(Qt6 REQUIRED COMPONENTS Test)
-set(veltar_offscreen_launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen)
+set(veltar_offscreen_launcher ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+    ${CMAKE_CROSSCOMPILING_EMULATOR})
 
 add_executable(test_veltar_main
     test_veltar_main_configuration.cpp

@@ -6,6 +6,9 @@ gtest_discover_tests(test_frame_codec DISCOVERY_TIMEOUT 60)
 
 # libwsp32 against the simulator, in a process with a QCoreApplication as in
 # the program.
+if(NOT TARGET veltar_sim_core)
+    return()
+endif()
 add_executable(test_wsp32 test_wsp32.cpp)
 target_link_libraries(test_wsp32 PRIVATE wsp32 wsp32_codec veltar_sim_core veltar_test_support
                                          Qt6::Core Qt6::SerialPort)

@@ -9,9 +9,8 @@
 #include <termios.h>
 #include <unistd.h>
 #define WSP32_POSIX_PROBE 1
-#else
-#include <QSerialPort>
-#include <QString>
+#elif defined(_WIN32)
+#include <windows.h>
 #endif
 
 namespace wsp32 {
@@ -64,20 +63,21 @@ int ProbeDevice(const std::string &device)
     ::close(fd);
     return held ? WSP32_PORT_BUSY : WSP32_PORT_OPENABLE;
 #else
-    // Elsewhere the serial port class is the portable way to ask.
-    QSerialPort port;
-    port.setPortName(QString::fromStdString(device));
-    if (port.open(QIODevice::ReadWrite)) {
-        port.close();
+    // Exclusive, as every serial port is opened on Windows; no setting is
+    // read or changed.
+    const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(handle);
         return WSP32_PORT_OPENABLE;
     }
-    switch (port.error()) {
-    case QSerialPort::DeviceNotFoundError:
+    switch (::GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
         return WSP32_PORT_ABSENT;
-    case QSerialPort::PermissionError:
+    case ERROR_ACCESS_DENIED:
         // Windows reports a port in use by another program as denied access.
-        return WSP32_PORT_BUSY;
-    case QSerialPort::OpenError:
+    case ERROR_SHARING_VIOLATION:
         return WSP32_PORT_BUSY;
     default:
         return WSP32_PORT_FAILED;

@@ -49,14 +49,19 @@ std::optional<std::filesystem::path> PortDirectory()
     return std::nullopt;
 }
 
-bool IsMappedInPortDirectory(std::string_view name)
+bool IsMappedInPortDirectory([[maybe_unused]] std::string_view name)
 {
+#if defined(_WIN32)
+    // Windows names its ports itself.
+    return false;
+#else
     const auto directory = PortDirectory();
     if (!directory)
         return false;
     std::error_code error;
     return std::filesystem::symlink_status(*directory / std::string(name), error).type()
         != std::filesystem::file_type::not_found;
+#endif
 }
 
 std::optional<std::string> ResolvePortDevice(std::string_view name)
@@ -65,7 +70,8 @@ std::optional<std::string> ResolvePortDevice(std::string_view name)
     if (!number)
         return std::nullopt;
 #if defined(_WIN32)
-    return std::string(name);
+    // The device namespace: the only form that reaches COM10 and above.
+    return "\\\\.\\" + std::string(name);
 #else
     if (const auto directory = PortDirectory()) {
         const std::filesystem::path entry = *directory / std::string(name);

@@ -6,7 +6,8 @@
 // to the device (COM1 -> /dev/ttyUSB0), and where there is no such entry, to
 // /dev/ttyS<n-1>. The port directory is $XDG_CONFIG_HOME/wsp32/ports, or
 // ~/.config/wsp32/ports where that variable is unset, empty or not absolute.
-// On Windows "COMn" is the system's own name of the port.
+// On Windows "COMn" is the system's own name of the port, opened as the
+// device \\.\COMn; there is no port directory.
 //
 // Plain C++, no Qt: the simulator uses the same rules to publish its port.
 #pragma once

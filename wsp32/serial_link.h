@@ -2,8 +2,10 @@
 // sending request frames, receiving reply frames, and noticing a device that
 // vanished so that it can be opened again when it comes back.
 //
-// Blocking calls on the caller's thread through QSerialPort's waitFor*
-// functions; no event loop is needed or run.
+// Blocking calls on the caller's thread; no event loop is needed or run.
+// The port itself is the platform's: QSerialPort on POSIX systems
+// (serial_port_qt.cpp), the system's own calls on Windows
+// (serial_port_windows.cpp); the rest is shared (serial_link.cpp).
 #pragma once
 
 #include "frame_codec.h"
@@ -16,7 +18,9 @@
 #include <string>
 #include <string_view>
 
+#if !defined(_WIN32)
 class QSerialPort;
+#endif
 
 namespace wsp32 {
 
@@ -52,6 +56,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
 
+    // A device is open (it may have vanished since).
+    bool HasDevice() const;
     bool OpenDevice();
     bool EnsureUsable();
     bool HungUp() const;
@@ -70,7 +76,11 @@ private:
     std::string device_;
     int baud_ = 0;
     bool mapped_ = false; // opened through an entry of the port directory
+#if defined(_WIN32)
+    void *handle_ = nullptr; // the port's HANDLE; null while the device is missing
+#else
     std::unique_ptr<QSerialPort> port_; // null while the device is missing
+#endif
     FrameDecoder decoder_ {kReplyStart, kMaxReplyPayload};
 };
 

@@ -7,6 +7,24 @@
 #include <memory>
 #include <string>
 
+// LOCPATH, where the C library looks for locales built with localedef; a
+// POSIX notion (on Windows, which has no localedef, nothing to set).
+inline void SetLocalePath(const std::filesystem::path &folder)
+{
+#ifndef _WIN32
+    ::setenv("LOCPATH", folder.c_str(), 1);
+#else
+    static_cast<void>(folder);
+#endif
+}
+
+inline void UnsetLocalePath()
+{
+#ifndef _WIN32
+    ::unsetenv("LOCPATH");
+#endif
+}
+
 // Switches the process to a locale whose decimal separator is a comma for as
 // long as the object lives: an installed one when there is, else one built
 // with localedef into a temporary folder. Active() is false when neither
@@ -18,7 +36,8 @@ public:
     {
         const char *current = std::setlocale(LC_ALL, nullptr);
         saved_ = current != nullptr ? current : "C";
-        for (const char *name : {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.utf8"}) {
+        for (const char *name :
+            {"ru_RU.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.utf8", "ru-RU", "de-DE"}) {
             if (TrySet(name))
                 return;
         }
@@ -26,7 +45,7 @@ public:
         const std::string target = (folder_->Path() / "ru_RU.UTF-8").string();
         const std::string command = "localedef -i ru_RU -f UTF-8 '" + target + "' >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) {
-            ::setenv("LOCPATH", folder_->Path().c_str(), 1);
+            SetLocalePath(folder_->Path());
             locpathSet_ = true;
             TrySet("ru_RU.UTF-8");
         }
@@ -35,7 +54,7 @@ public:
     {
         std::setlocale(LC_ALL, saved_.c_str());
         if (locpathSet_)
-            ::unsetenv("LOCPATH");
+            UnsetLocalePath();
     }
     CommaLocale(const CommaLocale &) = delete;
     CommaLocale &operator=(const CommaLocale &) = delete;

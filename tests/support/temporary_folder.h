@@ -4,10 +4,35 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+// A new empty folder under the system's temporary folder; empty when none
+// could be made. Windows has no mkdtemp: a random name, taken only if new.
+inline std::filesystem::path MakeTemporaryFolder()
+{
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate
+            = std::filesystem::temp_directory_path() / ("veltar-test-" + std::to_string(random()));
+        std::error_code error;
+        if (std::filesystem::create_directory(candidate, error)) {
+            return candidate;
+        }
+    }
+    return {};
+#else
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltar-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+#endif
+}
 
 // A fresh empty folder under the system's temporary folder, removed with
 // everything in it when the object goes. Also reads and writes whole files.
@@ -15,13 +40,8 @@ class TemporaryFolder
 {
 public:
     TemporaryFolder()
-    {
-        std::string pattern
-            = (std::filesystem::temp_directory_path() / "veltar-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
+        : path_(MakeTemporaryFolder())
+    { }
     ~TemporaryFolder()
     {
         std::error_code error;

@@ -7,27 +7,14 @@
 
 #include <thread>
 
-#ifndef _WIN32
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
-#endif
 
 namespace veltar {
 
 namespace {
-
-#ifdef _WIN32
-
-volatile std::sig_atomic_t stopArrived = 0;
-
-extern "C" void NoteStop(int)
-{
-    stopArrived = 1;
-}
-
-#else
 
 int pipeFds[2] = {-1, -1};
 bool stopTaken = false; // a byte was read from the pipe since Install
@@ -77,60 +64,7 @@ void SetAction(int signal, void (*handler)(int), int flags)
     sigaction(signal, &action, nullptr);
 }
 
-#endif
-
 } // namespace
-
-#ifdef _WIN32
-
-bool StopSignals::Install()
-{
-    stopArrived = 0;
-    std::signal(SIGINT, NoteStop);
-    std::signal(SIGTERM, NoteStop);
-    return true;
-}
-
-void StopSignals::Restore()
-{
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-}
-
-int StopSignals::WatchFd()
-{
-    return -1;
-}
-
-bool StopSignals::Requested()
-{
-    return stopArrived != 0;
-}
-
-bool StopSignals::Wait(long ms)
-{
-    // No pipe here: look every 50 ms.
-    for (long waited = 0; ms < 0 || waited < ms; waited += 50) {
-        if (Requested())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return Requested();
-}
-
-bool StopSignals::WaitUntil(std::chrono::steady_clock::time_point deadline)
-{
-    using Clock = std::chrono::steady_clock;
-    while (!Requested()) {
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return false;
-        std::this_thread::sleep_until(std::min(deadline, now + std::chrono::milliseconds(50)));
-    }
-    return true;
-}
-
-#else
 
 bool StopSignals::Install()
 {
@@ -202,7 +136,5 @@ bool StopSignals::Wait(long ms)
     }
     return true;
 }
-
-#endif
 
 } // namespace veltar
