@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -48,6 +49,56 @@ struct Sample
     double seconds;
     double rssMiB;
 };
+
+// Ticks the timer ran, counted after each (the window's own handler runs
+// first); a bring-up that found the unit makes no row.
+struct TickCount
+{
+    long long ticks = 0;
+    long long bringUpsFound = 0;
+    bool wasReady = false;
+};
+
+void CountTicks(TForm1 &form, TickCount &count)
+{
+    count.wasReady = form.LinkReady();
+    QObject::connect(form.Timer, &QTimer::timeout, &form, [&form, &count] {
+        ++count.ticks;
+        if (!count.wasReady && form.LinkReady())
+            ++count.bringUpsFound;
+        count.wasReady = form.LinkReady();
+    });
+}
+
+// Memory at the half of the run and at its end, the CPU, the rows beside the
+// ticks, and whether the recording's sidecar is whole.
+void PrintFigures(const std::vector<Sample> &samples, double wall, double cpu,
+    const TickCount &count, const std::filesystem::path &csv)
+{
+    // The resident memory at the half of the run, and at its end.
+    const auto half = std::find_if(samples.begin(), samples.end(),
+        [&](const Sample &sample) { return sample.seconds >= wall / 2; });
+    const double growth = samples.back().rssMiB - half->rssMiB;
+    const long long rows = CountLines(TemporaryFolder::ReadBytes(csv)) - 1;
+    auto sidecarPath = csv;
+    const std::string sidecar = TemporaryFolder::ReadBytes(sidecarPath.replace_extension(".json"));
+    const bool finished = sidecar.find("\"finished\": true") != std::string::npos;
+    const bool sidecarRows
+        = sidecar.find("\"rows\": " + std::to_string(rows) + ",") != std::string::npos;
+    std::printf("peak memory (VmHWM)                  %7.1f MiB\n", StatusMiB("VmHWM:"));
+    std::printf("resident at the half, at the end     %7.1f MiB, %.1f MiB\n", half->rssMiB,
+        samples.back().rssMiB);
+    std::printf("growth over the last half            %7.3f MiB   (target <= 1 MiB)\n", growth);
+    std::printf("CPU                                  %7.3f %% of one core\n", cpu);
+    std::printf("ticks; bring-ups that found the unit (they make no row); rows written\n"
+                "                                     %lld; %lld; %lld   (target: rows = ticks - "
+                "those bring-ups)\n",
+        count.ticks, count.bringUpsFound, rows);
+    std::printf("recording whole at the end           %s (sidecar finished: %s, its rows match "
+                "the file: %s)\n",
+        finished && sidecarRows ? "yes" : "NO", finished ? "yes" : "no",
+        sidecarRows ? "yes" : "no");
+}
 
 } // namespace
 
@@ -80,18 +131,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the recording did not start\n");
         return 1;
     }
-    // Ticks the timer ran, counted after each (the window's own handler runs
-    // first); a bring-up that found the unit makes no row.
-    long long ticks = 0;
-    long long bringUpsFound = 0;
-    bool wasReady = form.LinkReady();
-    QObject::connect(form.Timer, &QTimer::timeout, &form, [&] {
-        ++ticks;
-        if (!wasReady && form.LinkReady())
-            ++bringUpsFound;
-        wasReady = form.LinkReady();
-    });
-
+    TickCount count;
+    CountTicks(form, count);
     std::printf("veltar-sim --pacing --random-faults 0.1 as a child process; history window "
                 "open and following, recording; %.1f min\n",
         minutes);
@@ -106,7 +147,7 @@ int main(int argc, char **argv)
         samples.push_back({seconds, StatusMiB("VmRSS:")});
         if (progress)
             std::fprintf(stderr, "\r%5.0f / %.0f s  %lld ticks  RSS %.1f MiB ", seconds,
-                minutes * 60, ticks, samples.back().rssMiB);
+                minutes * 60, count.ticks, samples.back().rssMiB);
     });
     sampler.start(5000);
     QTimer::singleShot(static_cast<int>(minutes * 60000), &app, &QCoreApplication::quit);
@@ -119,29 +160,6 @@ int main(int argc, char **argv)
     measurements.StopRecording();
     form.SetTickObserver(nullptr);
     library.CloseCOM();
-
-    // The resident memory at the half of the run, and at its end.
-    const auto half = std::find_if(samples.begin(), samples.end(),
-        [&](const Sample &sample) { return sample.seconds >= wall / 2; });
-    const double growth = samples.back().rssMiB - half->rssMiB;
-    const long long rows = CountLines(TemporaryFolder::ReadBytes(csv)) - 1;
-    auto sidecarPath = csv;
-    const std::string sidecar = TemporaryFolder::ReadBytes(sidecarPath.replace_extension(".json"));
-    const bool finished = sidecar.find("\"finished\": true") != std::string::npos;
-    const bool sidecarRows
-        = sidecar.find("\"rows\": " + std::to_string(rows) + ",") != std::string::npos;
-    std::printf("peak memory (VmHWM)                  %7.1f MiB\n", StatusMiB("VmHWM:"));
-    std::printf("resident at the half, at the end     %7.1f MiB, %.1f MiB\n", half->rssMiB,
-        samples.back().rssMiB);
-    std::printf("growth over the last half            %7.3f MiB   (target <= 1 MiB)\n", growth);
-    std::printf("CPU                                  %7.3f %% of one core\n", cpu);
-    std::printf("ticks; bring-ups that found the unit (they make no row); rows written\n"
-                "                                     %lld; %lld; %lld   (target: rows = ticks - "
-                "those bring-ups)\n",
-        ticks, bringUpsFound, rows);
-    std::printf("recording whole at the end           %s (sidecar finished: %s, its rows match "
-                "the file: %s)\n",
-        finished && sidecarRows ? "yes" : "NO", finished ? "yes" : "no",
-        sidecarRows ? "yes" : "no");
+    PrintFigures(samples, wall, cpu, count, csv);
     return 0;
 }

@@ -147,30 +147,42 @@ double PaintMs(const veltar::record::LoadedRecording &recording, double from, do
     return Median(runs);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+struct Arguments
 {
     long long rows = 9'072'000;
     std::filesystem::path folder = "/tmp";
     bool keep = false;
+};
+
+bool ParseArguments(int argc, char **argv, Arguments &arguments)
+{
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
-            rows = std::atoll(argv[++i]);
+            arguments.rows = std::atoll(argv[++i]);
         else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
-            folder = argv[++i];
+            arguments.folder = argv[++i];
         else if (std::strcmp(argv[i], "--keep") == 0)
-            keep = true;
-        else {
-            std::fprintf(stderr, "usage: bench_review [--rows N] [--dir FOLDER] [--keep]\n");
-            return 2;
-        }
+            arguments.keep = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr, "usage: bench_review [--rows N] [--dir FOLDER] [--keep]\n");
+        return 2;
     }
     const std::filesystem::path path
-        = folder / ("bench-review-" + std::to_string(::getpid()) + ".csv");
+        = arguments.folder / ("bench-review-" + std::to_string(::getpid()) + ".csv");
     auto start = Clock::now();
-    Generate(path, rows);
-    std::printf("generated %lld rows, %.0f MB, in %.1f s: %s\n", rows,
+    Generate(path, arguments.rows);
+    std::printf("generated %lld rows, %.0f MB, in %.1f s: %s\n", arguments.rows,
         static_cast<double>(std::filesystem::file_size(path)) / 1e6,
         Ms(Clock::now() - start) / 1000, path.c_str());
     std::fflush(stdout);
@@ -216,7 +228,7 @@ int main(int argc, char **argv)
         std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null");
     std::printf("veltar-report --stats: %.2f s, load %.2f s: ratio %.2f (target <= 1.2)\n",
         stats.seconds, loadSeconds, stats.seconds / loadSeconds);
-    if (!keep)
+    if (!arguments.keep)
         std::filesystem::remove(path);
     return 0;
 }

@@ -1,20 +1,12 @@
 #include "live_line.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define VELTAR_ISATTY _isatty
-#define VELTAR_FILENO _fileno
-#else
-#include <unistd.h>
-#define VELTAR_ISATTY isatty
-#define VELTAR_FILENO fileno
-#endif
+#include "is_terminal.h"
 
 namespace veltar::recorder {
 
 LiveLine::LiveLine(std::FILE *stream, bool enabled)
     : stream_(stream)
-    , enabled_(enabled && VELTAR_ISATTY(VELTAR_FILENO(stream)) != 0)
+    , enabled_(enabled && veltar::IsTerminal(stream))
 { }
 
 void LiveLine::Show(const std::string &text, bool force)

@@ -3,22 +3,13 @@
 #include "atomic_file_writer.h"
 #include "chart.h"
 #include "figures_report.h"
+#include "is_terminal.h"
 #include "recording_envelopes.h"
 #include "recording_reader.h"
 #include "report_json.h"
 #include "sidecar_summary.h"
 #include "span_figures.h"
 #include "spectra_tables.h"
-
-#ifdef _WIN32
-#include <io.h>
-#define VELTAR_ISATTY _isatty
-#define VELTAR_FILENO _fileno
-#else
-#include <unistd.h>
-#define VELTAR_ISATTY isatty
-#define VELTAR_FILENO fileno
-#endif
 
 #include <filesystem>
 #include <string>
@@ -33,7 +24,7 @@ constexpr int ChartHeight = 900;
 // Progress on one redrawn line, only when err is a terminal.
 std::function<bool(std::uint64_t, std::uint64_t)> ProgressTo(std::FILE *err)
 {
-    if (VELTAR_ISATTY(VELTAR_FILENO(err)) == 0)
+    if (!veltar::IsTerminal(err))
         return {};
     return [err, shown = -1](std::uint64_t done, std::uint64_t total) mutable {
         const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
