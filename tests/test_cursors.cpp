@@ -17,6 +17,7 @@
 #include "review_chart.h"
 #include "review_window.h"
 #include "row_ring.h"
+#include "shell_command.h"
 #include "sidecar.h"
 #include "temporary_folder.h"
 
@@ -79,25 +80,8 @@ record::TickRow MadeRow(int i)
     return row;
 }
 
-struct Finished
-{
-    int status = -1;
-    std::string out;
-};
-
-Finished RunCommand(const std::string &command)
-{
-    Finished finished;
-    std::FILE *pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return finished;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        finished.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return finished;
-}
+using veltar::testing::RunCommand;
+using Finished = veltar::testing::CommandRun;
 
 // veltar-report's "noise" over a span of a file.
 QJsonObject ReportedNoise(const std::filesystem::path &file, double from, double to)

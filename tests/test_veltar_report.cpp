@@ -1,5 +1,6 @@
 // veltar-report from end to end: veltar-log records the simulator (on a
 // pseudo-terminal in this process), then veltar-report reads the file back.
+#include "shell_command.h"
 #include "simulator_fixture.h"
 #include "temporary_folder.h"
 
@@ -16,26 +17,8 @@
 
 namespace {
 
-struct Finished
-{
-    int status = -1;
-    std::string out;
-};
-
-// Runs a command line in the shell, standard error to a file beside it.
-Finished RunCommand(const std::string &command)
-{
-    Finished finished;
-    std::FILE *pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return finished;
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        finished.out.append(buffer, got);
-    const int status = ::pclose(pipe);
-    finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return finished;
-}
+using veltar::testing::RunCommand;
+using Finished = veltar::testing::CommandRun;
 
 QJsonObject JsonOf(const std::string &text)
 {
