@@ -104,7 +104,8 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
     painter.fillRect(rect(), palette().base());
     painter.setPen(palette().text().color());
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
-    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
     shown_ = PictureOf(size());
     const Picture &picture = *shown_;
     const QRect &bars = picture.bars;
@@ -116,12 +117,30 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
     const QColor fill = palette().highlight().color();
     for (const QRectF &bar : picture.exact)
         painter.fillRect(bar, fill);
-    const QRect labels(MarginX, bars.bottom() + 2, bars.width(), LabelHeight);
-    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, QString::number(picture.lowest));
-    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, QString::number(picture.highest));
-    painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter,
-        picture.binWidth == 1 ? QStringLiteral("коды")
-                              : QStringLiteral("коды, по %1 в столбце").arg(picture.binWidth));
+    PaintCodeLabels(painter, QRect(MarginX, bars.bottom() + 2, bars.width(), LabelHeight), picture);
+}
+
+// The lowest code at the left, the highest at the right and what a bar
+// holds between them; on a narrow histogram only what fits without overlap,
+// in that order of importance.
+void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture)
+{
+    const QString low = QString::number(picture.lowest);
+    const QString high = QString::number(picture.highest);
+    const QString middle = picture.binWidth == 1
+        ? QStringLiteral("коды")
+        : QStringLiteral("коды, по %1 в столбце").arg(picture.binWidth);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int ends = metrics.horizontalAdvance(low) + metrics.horizontalAdvance(high) + gap;
+    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, low);
+    if (ends > labels.width())
+        return;
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, high);
+    // Centred, the middle text needs twice the wider end beside it.
+    const int side = std::max(metrics.horizontalAdvance(low), metrics.horizontalAdvance(high));
+    if (metrics.horizontalAdvance(middle) + 2 * (side + gap) <= labels.width())
+        painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 
 void CodeHistogram::UpdateDescription()

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QPainter;
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -60,6 +62,7 @@ private:
         }
     };
     Picture PictureOf(const QSize &size) const;
+    static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
     void UpdateDescription();
 
     QString title_;
