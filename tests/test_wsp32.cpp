@@ -424,7 +424,8 @@ TEST_F(Wsp32Test, LineSettingsAreSetOnOpenWhateverWasLeft)
 TEST_F(Wsp32Test, ProbingAnotherDeviceChangesNothingOnIt)
 {
     veltar::sim::UnitSimulator other(kOtherPort);
-    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto started = other.Start();
+    ASSERT_TRUE(started) << started.Message();
     const int fd = ::open(other.DevicePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios odd {};
@@ -537,7 +538,8 @@ TEST_F(Wsp32Test, PortStateTellsWhyAPortCannotBeOpened)
 
     // Another port that nothing holds.
     veltar::sim::UnitSimulator other(kOtherPort);
-    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto started = other.Start();
+    ASSERT_TRUE(started) << started.Message();
     EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_OPENABLE);
     {
         // Held by another program, which even the superuser's open would pass by.

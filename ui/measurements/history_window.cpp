@@ -33,9 +33,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -476,13 +474,13 @@ void HistoryWindow::ExportCsv()
             }
         }
     }
-    errno = 0;
-    if (!ReplaceFileContents(std::filesystem::path(chosen->toStdU16String()), text.view())) {
-        const int failure = errno;
+    const auto written
+        = ReplaceFileContents(std::filesystem::path(chosen->toStdU16String()), text.view());
+    if (!written) {
         dialogs_.ShowError(this, QStringLiteral("Экспорт не выполнен"),
             QStringLiteral("Не удаётся записать файл\n%1\n%2")
                 .arg(QDir::toNativeSeparators(*chosen),
-                    QString::fromLocal8Bit(std::strerror(failure))));
+                    QString::fromLocal8Bit(written.Message().c_str())));
     }
 }
 
