@@ -182,16 +182,24 @@ void PaintLogLogChart(QPainter &painter, const QRectF &area,
     axes.plot
         = area.adjusted(line * 4.5, line * (view.title.isEmpty() ? 1 : 2.2), -line, -line * 3);
     painter.setPen(style::Text());
+    // Each text is cut short with an ellipsis where the plot is too narrow
+    // for it, rather than running past the widget's edge.
+    const auto fitted = [&metrics](const QString &text, double width) {
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    };
     if (!view.title.isEmpty())
         painter.drawText(QRectF(area.left(), area.top() + 4, area.width(), line),
-            Qt::AlignHCenter | Qt::AlignTop, view.title);
-    painter.drawText(QRectF(axes.plot.left(), area.bottom() - line * 1.3, axes.plot.width(), line),
-        Qt::AlignHCenter, view.xTitle);
+            Qt::AlignHCenter | Qt::AlignTop, fitted(view.title, area.width()));
+    // Centred under the plot while it fits there, else under the whole area.
+    const bool underPlot = metrics.horizontalAdvance(view.xTitle) <= axes.plot.width();
+    const QRectF xTitle = underPlot ? axes.plot : area;
+    painter.drawText(QRectF(xTitle.left(), area.bottom() - line * 1.3, xTitle.width(), line),
+        Qt::AlignHCenter, fitted(view.xTitle, area.width()));
     painter.save();
     painter.translate(area.left() + 2, axes.plot.center().y());
     painter.rotate(-90);
     painter.drawText(QRectF(-axes.plot.height() / 2, 0, axes.plot.height(), line),
-        Qt::AlignHCenter | Qt::AlignTop, view.yTitle);
+        Qt::AlignHCenter | Qt::AlignTop, fitted(view.yTitle, axes.plot.height()));
     painter.restore();
     painter.fillRect(axes.plot, style::PlotBackground());
     if (SpanOf(series, axes)) {
@@ -200,7 +208,8 @@ void PaintLogLogChart(QPainter &painter, const QRectF &area,
         PaintLegend(painter, axes, series, metrics);
     } else {
         painter.setPen(style::Note());
-        painter.drawText(axes.plot, Qt::AlignCenter, QStringLiteral("Нет данных"));
+        painter.drawText(
+            axes.plot, Qt::AlignCenter, fitted(QStringLiteral("Нет данных"), axes.plot.width()));
     }
     painter.setPen(QPen(style::Frame(), 1));
     painter.setBrush(Qt::NoBrush);

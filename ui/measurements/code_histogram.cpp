@@ -64,7 +64,8 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
     painter.fillRect(rect(), palette().base());
     painter.setPen(palette().text().color());
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
-    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
     const QRect bars(
         MarginX, TitleHeight + 2, width() - 2 * MarginX, height() - TitleHeight - LabelHeight - 4);
     painter.drawRect(bars.adjusted(0, 0, -1, -1));
@@ -86,13 +87,31 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
             bars.left() + i * barWidth, bars.bottom() - h, std::max(1.0, barWidth - 1), h);
         painter.fillRect(bar, fill);
     }
+    PaintCodeLabels(painter, QRect(MarginX, bars.bottom() + 2, bars.width(), LabelHeight), bins);
+}
+
+// The lowest code at the left, the highest at the right and what a bar
+// holds between them; on a narrow histogram only what fits without overlap,
+// in that order of importance.
+void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, const Bins &bins)
+{
     const std::int64_t highest = bins.lowest + bins.binWidth * bins.counts.size() - 1;
-    const QRect labels(MarginX, bars.bottom() + 2, bars.width(), LabelHeight);
-    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, QString::number(bins.lowest));
-    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, QString::number(highest));
-    painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter,
-        bins.binWidth == 1 ? QStringLiteral("коды")
-                           : QStringLiteral("коды, по %1 в столбце").arg(bins.binWidth));
+    const QString low = QString::number(bins.lowest);
+    const QString high = QString::number(highest);
+    const QString middle = bins.binWidth == 1
+        ? QStringLiteral("коды")
+        : QStringLiteral("коды, по %1 в столбце").arg(bins.binWidth);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    const int ends = metrics.horizontalAdvance(low) + metrics.horizontalAdvance(high) + gap;
+    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, low);
+    if (ends > labels.width())
+        return;
+    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, high);
+    // Centred, the middle text needs twice the wider end beside it.
+    const int side = std::max(metrics.horizontalAdvance(low), metrics.horizontalAdvance(high));
+    if (metrics.horizontalAdvance(middle) + 2 * (side + gap) <= labels.width())
+        painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 
 void CodeHistogram::UpdateDescription()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 #include <cstdint>
 #include <vector>
 
@@ -38,6 +40,7 @@ protected:
 
 private:
     void UpdateDescription();
+    static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Bins &bins);
 
     QString title_;
     std::vector<std::int32_t> codes_;
