@@ -62,8 +62,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     veltar::testing::TempConfigHome home;
     veltar::sim::UnitSimulator simulator(kPort);
-    if (!simulator.Start() || !OpenCOM(kPort, 19200)) {
-        std::fprintf(stderr, "cannot start the simulator: %s\n", simulator.Error().c_str());
+    const auto started = simulator.Start();
+    if (!started || !OpenCOM(kPort, 19200)) {
+        std::fprintf(stderr, "cannot start the simulator: %s\n",
+            started ? "its port does not open" : started.Message().c_str());
         return 1;
     }
     simulator.SetPacing(true);

@@ -1,16 +1,18 @@
 // The processor time that polling costs, side by side in one run: the main
 // window polling the paced simulator (a child process each), without and with
-// the thermometer, beside a bare window, the same main window whose timer
-// runs at the same period and does nothing. Each window is a child process
-// of its own and measures its own CPU time over the same stretch of time, so
-// the load of the machine falls on all of them alike. Runs the real window
-// classes on the offscreen platform (or the display given in
-// QT_QPA_PLATFORM). A fourth window polls a unit that answers at once, in
-// memory: the window's own share of the work.
+// the thermometer, each beside a bare window: the same main window whose
+// timer, at the same period, sets the same cells and the status line with
+// texts of the same length that change every tick, without the link. Only
+// the link's cost then differs between the two. Each window is a child
+// process of its own and measures its own CPU time over the same stretch of
+// time, so the load of the machine falls on all of them alike. Runs the real
+// window classes on the offscreen platform (or the display given in
+// QT_QPA_PLATFORM).
 //
 //   bench_poll_cpu [seconds, default 60]
 #include "bench_support.h"
-#include "instant_frame_library.h"
+#include "link_texts.h"
+#include "measurement.h"
 #include "side_by_side.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
@@ -20,7 +22,10 @@
 #include "wsp32_frame_library.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,32 +42,61 @@ constexpr double WarmUpSeconds = 3;
 
 struct Window
 {
-    enum class Kind { Bare, Instant, Polling };
+    enum class Kind { Bare, Polling };
     const char *name;
     Kind kind;
     int port; // COM port of its simulator
     bool useThermometer;
 };
 
-// A unit that answers every request at once, in memory, with readings that
-// change from tick to tick as the converter's noise makes them: what is left
-// is the window's own work (conversion, texts, painting), without the line.
-class InstantUnit final : public InstantFrameLibrary
+// What a bare window's timer does each tick: what a poll tick shows, without
+// the link. The cells the poll fills get texts made as the poll makes them,
+// from codes that change from tick to tick as the converter's noise makes
+// them, so each is repainted as often and with as many characters; the
+// status line gets the unit's identity, as after every good poll.
+class BareTicks
 {
-protected:
-    void Reading(std::uint8_t command, std::uint8_t *data) override
+public:
+    BareTicks(TForm1 &form, bool thermometer)
+        : form_(form)
+        , thermometer_(thermometer)
+    { }
+
+    void Tick()
     {
-        const std::uint32_t code = 0x400000 + (++count_ * 2654435761U) % 512;
-        const std::uint8_t reading[] = {0, static_cast<std::uint8_t>(code),
-            static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code >> 16), 16};
-        std::copy(std::begin(reading), std::end(reading), data);
-        data[1] = command == 8 ? static_cast<std::uint8_t>(40 + count_ % 3) : data[1];
-        data[2] = command == 8 ? 0 : data[2];
+        ++count_;
+        form_.SetStatus(std::string(ProductIdentity));
+        if (thermometer_)
+            form_.SetCell(Cell::Temp,
+                TemperatureText(TemperatureFromReply(static_cast<std::uint8_t>(40 + count_ % 3), 0,
+                                    static_cast<std::uint8_t>(count_ % 16), 16),
+                    "."));
+        Channel(Cell::ADC1, Cell::Code1, 0x3F0000);
+        Channel(Cell::ADC2, Cell::Code2, 0xEA0000);
     }
 
 private:
+    void Channel(Cell volts, Cell code, std::int32_t middle)
+    {
+        const auto noise = static_cast<std::int32_t>((count_ * 2654435761U) % 512);
+        const ChannelTexts texts = ChannelReadingTexts(middle + noise, 0, 0, ".");
+        form_.SetCell(volts, texts.volts);
+        if (texts.code)
+            form_.SetCell(code, *texts.code);
+    }
+
+    TForm1 &form_;
+    bool thermometer_;
     std::uint32_t count_ = 0;
 };
+
+// Times this process has gone to sleep and woken again so far.
+long WakeUps()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
 
 void RunEventLoopFor(double seconds)
 {
@@ -71,7 +105,7 @@ void RunEventLoopFor(double seconds)
 }
 
 // The child: one main window; prints its CPU as % of one core after a
-// warm-up, and the status line it ended with.
+// warm-up, and the texts its cells and status line ended with.
 int RunWindow(const Window &window, double seconds)
 {
     int argc = 1;
@@ -80,24 +114,27 @@ int RunWindow(const Window &window, double seconds)
     QApplication app(argc, argv);
     TemporaryFolder folder;
     const SettingsLocation location = WindowSettings(folder, window.port, window.useThermometer);
-    Wsp32FrameLibrary wire;
-    InstantUnit instant;
-    FrameLibrary &library
-        = window.kind == Window::Kind::Instant ? static_cast<FrameLibrary &>(instant) : wire;
+    Wsp32FrameLibrary library;
     TForm1 form(library, location, ".");
+    BareTicks bare(form, window.useThermometer);
     if (window.kind == Window::Kind::Bare) {
         QObject::disconnect(form.Timer, &QTimer::timeout, &form, nullptr);
-        QObject::connect(form.Timer, &QTimer::timeout, &form, [] {});
+        QObject::connect(form.Timer, &QTimer::timeout, &form, [&bare] { bare.Tick(); });
     }
     form.show();
     RunEventLoopFor(WarmUpSeconds);
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = ProcessCpuSeconds();
+    const long wakeUpsStart = WakeUps();
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%.4f %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
-        form.StatusText().toStdString().c_str());
+    std::printf("%.4f %d ms, %.1f wake-ups a second; cells %s | %s %s | %s %s; status line %s\n",
+        100.0 * (ProcessCpuSeconds() - cpuStart) / wall, form.Timer->interval(),
+        static_cast<double>(WakeUps() - wakeUpsStart) / wall,
+        form.Temp->text().toStdString().c_str(), form.ADC1->text().toStdString().c_str(),
+        form.Code1->text().toStdString().c_str(), form.ADC2->text().toStdString().c_str(),
+        form.Code2->text().toStdString().c_str(), form.StatusText().toStdString().c_str());
     std::fflush(stdout);
     library.CloseCOM();
     return 0;
@@ -116,29 +153,34 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
         return 1;
     }
+    // Each polling window follows its bare window.
     const Window windows[] = {
-        {"bare window, timer doing nothing", Window::Kind::Bare, 0, false},
-        {"a unit answering at once, in memory", Window::Kind::Instant, 1, true},
+        {"bare: sets the 4 cells of channels 1, 2", Window::Kind::Bare, 0, false},
         {"polling channels 1 and 2", Window::Kind::Polling, 223, false},
+        {"bare: sets those and the temperature", Window::Kind::Bare, 0, true},
         {"polling with the thermometer", Window::Kind::Polling, 224, true},
     };
     std::vector<SideBySideChild> children;
     for (const Window &window : windows)
         children.push_back(StartChild([&window, seconds] { return RunWindow(window, seconds); }));
     std::printf("veltar-sim child processes, 19200-baud pacing; %.0f s side by side after "
-                "%.0f s warm-up; CPU of each window's process, %% of one core\n",
+                "%.0f s warm-up; CPU of each window's process, %% of one core.\n"
+                "A bare window is the main window whose timer sets the cells its polling "
+                "window sets,\nwith texts of the same length that change every tick, and the "
+                "status line, without the link.\n",
         seconds, WarmUpSeconds);
     double bare = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const std::string output = FinishChild(children[i]);
         const double cpu = std::atof(output.c_str());
-        if (i == 0)
+        if (windows[i].kind == Window::Kind::Bare)
             bare = cpu;
         const std::size_t space = output.find(' ');
-        const std::string statusLine
+        const std::string texts
             = space == std::string::npos ? "" : output.substr(space + 1, output.size() - space - 2);
-        std::printf("%-34s CPU %6.3f %%  %5.2f x bare  (status line: %s)\n", windows[i].name, cpu,
-            bare > 0 ? cpu / bare : 0.0, statusLine.c_str());
+        std::printf("%-40s CPU %6.3f %%  %5.2f x its bare window\n    timer %s\n", windows[i].name,
+            cpu, bare > 0 ? cpu / bare : 0.0, texts.c_str());
     }
+    std::printf("target: each polling window <= 1.3 x its bare window\n");
     return 0;
 }

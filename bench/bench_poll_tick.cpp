@@ -172,8 +172,10 @@ int main(int argc, char **argv)
     {
         sim::UnitSimulator simulator(ThreadPort);
         Wsp32FrameLibrary library;
-        if (!simulator.Start() || !library.OpenCOM(ThreadPort, 19200)) {
-            std::fprintf(stderr, "cannot start the simulator: %s\n", simulator.Error().c_str());
+        const auto started = simulator.Start();
+        if (!started || !library.OpenCOM(ThreadPort, 19200)) {
+            std::fprintf(stderr, "cannot start the simulator: %s\n",
+                started ? "its port does not open" : started.Message().c_str());
             return 1;
         }
         simulator.SetPacing(true);

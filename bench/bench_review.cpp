@@ -8,7 +8,9 @@
 // - a repaint of the chart at 1600 × 900 of the whole, a day and a minute;
 // - veltar-report --stats on the file.
 // The file is removed at the end. Options: --rows N (a smaller try),
-// --dir FOLDER (where the file goes; /tmp by default), --keep.
+// --dir FOLDER (where the file goes; /tmp by default), --keep; --file FILE
+// measures a recording kept from an earlier run instead (left in place), and
+// --paint measures only the repaints.
 #include "bench_figures.h"
 #include "chart.h"
 #include "recording_envelopes.h"
@@ -151,7 +153,9 @@ struct Arguments
 {
     long long rows = 9'072'000;
     std::filesystem::path folder = "/tmp";
+    std::filesystem::path file; // an existing recording to measure
     bool keep = false;
+    bool paintOnly = false;
 };
 
 bool ParseArguments(int argc, char **argv, Arguments &arguments)
@@ -161,32 +165,21 @@ bool ParseArguments(int argc, char **argv, Arguments &arguments)
             arguments.rows = std::atoll(argv[++i]);
         else if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc)
             arguments.folder = argv[++i];
+        else if (std::strcmp(argv[i], "--file") == 0 && i + 1 < argc)
+            arguments.file = argv[++i];
         else if (std::strcmp(argv[i], "--keep") == 0)
             arguments.keep = true;
+        else if (std::strcmp(argv[i], "--paint") == 0)
+            arguments.paintOnly = true;
         else
             return false;
     }
     return true;
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The reader and pandas.read_csv on the same file, each in a process of its own.
+void CompareLoads(const std::filesystem::path &path)
 {
-    Arguments arguments;
-    if (!ParseArguments(argc, argv, arguments)) {
-        std::fprintf(stderr, "usage: bench_review [--rows N] [--dir FOLDER] [--keep]\n");
-        return 2;
-    }
-    const std::filesystem::path path
-        = arguments.folder / ("bench-review-" + std::to_string(::getpid()) + ".csv");
-    auto start = Clock::now();
-    Generate(path, arguments.rows);
-    std::printf("generated %lld rows, %.0f MB, in %.1f s: %s\n", arguments.rows,
-        static_cast<double>(std::filesystem::file_size(path)) / 1e6,
-        Ms(Clock::now() - start) / 1000, path.c_str());
-    std::fflush(stdout);
-
     const ChildRun ours
         = Measure([&path] { return veltar::record::ReadRecordingFile(path).Ok() ? 0 : 1; });
     const ChildRun pandas = MeasureCommand(
@@ -197,38 +190,77 @@ int main(int argc, char **argv)
     std::printf("memory: reader peak %.0f MB, pandas peak %.0f MB: ratio %.2f (target <= 0.5)\n",
         ours.peakMegabytes, pandas.peakMegabytes, ours.peakMegabytes / pandas.peakMegabytes);
     std::fflush(stdout);
+}
 
-    start = Clock::now();
-    auto read = veltar::record::ReadRecordingFile(path);
-    const double loadSeconds = Ms(Clock::now() - start) / 1000;
-    if (!read) {
-        std::fprintf(stderr, "%s\n", read.Message().c_str());
-        return 1;
-    }
-    const auto &recording = *read;
+void PrintRowBytes(const veltar::record::LoadedRecording &recording)
+{
     const double summary = static_cast<double>(recording.Summary().Bytes());
     const double total = static_cast<double>(recording.Bytes());
     const double n = static_cast<double>(recording.Size());
     std::printf("rows:   %.1f bytes a row, %.1f with the summary (target <= 24 plus the summary)\n",
         (total - summary) / n, total / n);
+}
 
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QGuiApplication application(argc, argv);
+void PrintPaints(const veltar::record::LoadedRecording &recording)
+{
     const double end = recording.AxisSeconds(recording.Size() - 1);
     const double middle = end / 2;
     std::printf(
         "paint 1600x900: whole %.2f ms, a day %.2f ms, a minute %.2f ms (target <= 16 each)\n",
         PaintMs(recording, 0, end), PaintMs(recording, middle, std::min(end, middle + 86400)),
         PaintMs(recording, middle, middle + 60));
-
     std::printf("of which the envelopes: whole %.2f ms, a day %.2f ms, a minute %.2f ms\n",
         DecimateMs(recording, 0, end), DecimateMs(recording, middle, std::min(end, middle + 86400)),
         DecimateMs(recording, middle, middle + 60));
-    const ChildRun stats = MeasureCommand(
-        std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null");
-    std::printf("veltar-report --stats: %.2f s, load %.2f s: ratio %.2f (target <= 1.2)\n",
-        stats.seconds, loadSeconds, stats.seconds / loadSeconds);
-    if (!arguments.keep)
+    std::fflush(stdout);
+}
+
+std::filesystem::path GenerateInto(const Arguments &arguments)
+{
+    const std::filesystem::path path
+        = arguments.folder / ("bench-review-" + std::to_string(::getpid()) + ".csv");
+    const auto start = Clock::now();
+    Generate(path, arguments.rows);
+    std::printf("generated %lld rows, %.0f MB, in %.1f s: %s\n", arguments.rows,
+        static_cast<double>(std::filesystem::file_size(path)) / 1e6,
+        Ms(Clock::now() - start) / 1000, path.c_str());
+    std::fflush(stdout);
+    return path;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) {
+        std::fprintf(stderr,
+            "usage: bench_review [--rows N] [--dir FOLDER] [--keep] [--file FILE] [--paint]\n");
+        return 2;
+    }
+    const bool generated = arguments.file.empty();
+    const std::filesystem::path path = generated ? GenerateInto(arguments) : arguments.file;
+    if (!arguments.paintOnly)
+        CompareLoads(path);
+
+    const auto start = Clock::now();
+    auto read = veltar::record::ReadRecordingFile(path);
+    const double loadSeconds = Ms(Clock::now() - start) / 1000;
+    if (!read) {
+        std::fprintf(stderr, "%s\n", read.Message().c_str());
+        return 1;
+    }
+    PrintRowBytes(*read);
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QGuiApplication application(argc, argv);
+    PrintPaints(*read);
+    if (!arguments.paintOnly) {
+        const ChildRun stats = MeasureCommand(
+            std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null");
+        std::printf("veltar-report --stats: %.2f s, load %.2f s: ratio %.2f (target <= 1.2)\n",
+            stats.seconds, loadSeconds, stats.seconds / loadSeconds);
+    }
+    if (generated && !arguments.keep)
         std::filesystem::remove(path);
     return 0;
 }

@@ -3,9 +3,11 @@
 #include "axis_format.h"
 #include "chart_style.h"
 #include "chart_texts.h"
+#include "span_image.h"
 #include "ticks.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -148,7 +150,7 @@ void ChartPainter::PaintMovingPanel(const ChartScene &scene, std::size_t index)
     painter_.drawLines(lines);
     const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
     if (envelope.HasData())
-        PaintTrace(panel.color, plot, MakeTracePath(envelope, scene.grid, plot, scene.axes[index]));
+        PaintLine(panel.color, plot, envelope, scene.grid, scene.axes[index]);
     else
         PaintNote(plot, texts::NoData());
     painter_.setPen(QPen(style::Frame(), 0));
@@ -185,22 +187,65 @@ void ChartPainter::PaintCaption(
         metrics_->elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
-void ChartPainter::PaintTrace(const QColor &color, const QRectF &plot, const TracePath &path)
+// A line whose columns hold many samples each is a band of vertical strokes:
+// filled as spans without antialiasing, it looks the same and costs far
+// less than stroking it. A sparse line keeps its antialiased polyline.
+void ChartPainter::PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
+    const ColumnGrid &grid, const ValueAxis &axis)
 {
     painter_.save();
     painter_.setClipRect(plot, Qt::IntersectClip);
-    QPen pen(color, 0); // cosmetic: one device pixel at any scale
-    painter_.setPen(pen);
+    painter_.setPen(QPen(color, 0)); // cosmetic: one device pixel at any scale
+    painter_.setBrush(color);
+    if (IsDense(envelope, grid))
+        PaintSpans(MakeTraceSpans(envelope, grid, plot, axis), grid, plot, color);
+    else
+        PaintTrace(MakeTracePath(envelope, grid, plot, axis));
+    painter_.restore();
+}
+
+void ChartPainter::PaintTrace(const TracePath &path)
+{
     for (const QPolygonF &line : path.lines)
         painter_.drawPolyline(line);
-    if (!path.dots.isEmpty()) {
-        pen.setWidthF(3);
-        pen.setCosmetic(true);
-        pen.setCapStyle(Qt::RoundCap);
+    PaintDots(path.dots);
+}
+
+// On a raster device at the grid's resolution the spans go in as one
+// picture; elsewhere (an SVG, a painter turned or stretched) as rectangles.
+void ChartPainter::PaintSpans(
+    const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot, const QColor &color)
+{
+    painter_.drawLines(spans.joins);
+    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
+    const QTransform transform = painter_.deviceTransform();
+    if (painter_.paintEngine()->type() == QPaintEngine::Raster
+        && transform.type() <= QTransform::TxScale && transform.m11() == ratio
+        && transform.m22() == ratio) {
+        const SpanPicture picture = PaintSpanPicture(spans.spans, grid, plot, ratio, color);
+        if (!picture.image.isNull())
+            painter_.drawImage(picture.topLeft, picture.image);
+    } else {
+        const QPen pen = painter_.pen();
+        painter_.setPen(Qt::NoPen);
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        painter_.drawRects(SpanRects(spans.spans, grid, plot));
+        painter_.setRenderHint(QPainter::Antialiasing, true);
         painter_.setPen(pen);
-        painter_.drawPoints(path.dots);
     }
-    painter_.restore();
+    PaintDots(spans.dots);
+}
+
+void ChartPainter::PaintDots(const QPolygonF &dots)
+{
+    if (dots.isEmpty())
+        return;
+    QPen pen = painter_.pen();
+    pen.setWidthF(3);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::RoundCap);
+    painter_.setPen(pen);
+    painter_.drawPoints(dots);
 }
 
 void ChartPainter::PaintNote(const QRectF &plot, const QString &text)

@@ -11,6 +11,7 @@
 #include "chart_panels.h"
 #include "chart_scene.h"
 #include "trace_path.h"
+#include "trace_spans.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -44,7 +45,12 @@ private:
     void PaintMovingPanel(const ChartScene &scene, std::size_t index);
     void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
     void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
-    void PaintTrace(const QColor &color, const QRectF &plot, const TracePath &path);
+    void PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
+        const ColumnGrid &grid, const ValueAxis &axis);
+    void PaintTrace(const TracePath &path);
+    void PaintSpans(
+        const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot, const QColor &color);
+    void PaintDots(const QPolygonF &dots);
     void PaintNote(const QRectF &plot, const QString &text);
     void PaintTitle(const ChartLayout &layout);
     void SetUp();

@@ -46,8 +46,8 @@ void EnvelopeBuilder::Add(int column, double elapsed, double value)
     lineOpen_ = true;
 }
 
-void EnvelopeBuilder::AddBlock(int column, const record::SummaryBlock &block, std::size_t blockRows,
-    double firstTime, double lastTime)
+void EnvelopeBuilder::AddBlock(
+    int column, const record::SummaryBlock &block, std::size_t blockRows, double firstTime)
 {
     if (!block.Used()) {
         lineOpen_ = false;
@@ -67,7 +67,6 @@ void EnvelopeBuilder::AddBlock(int column, const record::SummaryBlock &block, st
         cell.max = std::max(cell.max, block.max);
     }
     cell.last = block.last;
-    cell.lastTime = lastTime;
     lineOpen_ = block.lastOffset + 1 == blockRows;
 }
 

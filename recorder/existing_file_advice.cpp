@@ -2,6 +2,9 @@
 
 #include "csv_writer.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace veltar::recorder {
 
 std::string WithExistingFileAdvice(std::string message)
@@ -12,6 +15,14 @@ std::string WithExistingFileAdvice(std::string message)
     if (text.ends_with(": " + std::string(record::OlderHeaderReason)))
         return message + " (record to a new file, or --force replaces it)";
     return message;
+}
+
+Result<void> ChartMayBeWritten(const std::optional<std::string> &plotFile, bool force)
+{
+    std::error_code error;
+    if (!plotFile || force || !std::filesystem::exists(*plotFile, error))
+        return {};
+    return Fail(*plotFile + ": the chart exists; --force replaces it");
 }
 
 } // namespace veltar::recorder

@@ -252,7 +252,7 @@ cli::Table OutputOptions(Reading &r)
             }),
         cli::Flag("append", "add rows to an existing FILE, without a second header",
             [&r] { r.options.append = true; }),
-        cli::Flag("force", "replace an existing FILE (else it is refused)",
+        cli::Flag("force", "replace an existing FILE and --plot chart (else they are refused)",
             [&r] { r.options.force = true; }),
     };
 }
@@ -576,9 +576,11 @@ Result<void> Consistent(const RecorderOptions &options)
         return sweep;
     if (options.append && options.force)
         return Fail("--append and --force exclude each other: add rows, or replace the file");
-    if ((options.append || options.force) && !options.output)
-        return Fail(std::string(options.append ? "--append" : "--force")
-            + " applies to --output FILE; without it rows go to standard output");
+    if (options.append && !options.output)
+        return Fail("--append applies to --output FILE; without it rows go to standard output");
+    if (options.force && !options.output && !options.plotFile)
+        return Fail("--force applies to --output FILE and --plot FILE; without them rows go to "
+                    "standard output");
     if (options.output && EndsWithCaseless(*options.output, ".json"))
         return Fail("--output " + *options.output
             + ": the sidecar takes the .json name beside the rows; name the file .csv");

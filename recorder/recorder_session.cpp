@@ -84,7 +84,7 @@ void RecorderSession::Message(const std::string &text)
 int RecorderSession::Run()
 {
     // Where the rows go, checked before the port is touched.
-    if (!SidecarMayBeWritten() || !StartPublishing())
+    if (!OutputsMayBeWritten() || !StartPublishing())
         return ExitNoUnit;
     if (!link_.OpenPort(options_.port)) {
         Message("cannot open " + options_.port);
@@ -108,8 +108,12 @@ int RecorderSession::Run()
     return Outputs(Finish(end.status, end.reason));
 }
 
-bool RecorderSession::SidecarMayBeWritten()
+bool RecorderSession::OutputsMayBeWritten()
 {
+    if (const Result<void> chart = ChartMayBeWritten(options_.plotFile, options_.force); !chart) {
+        Message(chart.Message());
+        return false;
+    }
     if (!options_.output || options_.append || options_.force || options_.rotate)
         return true;
     const std::filesystem::path sidecar = record::SidecarPathFor(*options_.output);

@@ -66,7 +66,7 @@ private:
     };
 
     void Message(const std::string &text);
-    bool SidecarMayBeWritten();
+    bool OutputsMayBeWritten();
     bool StartPublishing();
     std::unique_ptr<record::RowOutput> OpenOutput();
     bool OpenRecording();

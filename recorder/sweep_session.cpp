@@ -73,6 +73,10 @@ void SweepSession::Message(const std::string &text)
 
 bool SweepSession::OpenFiles()
 {
+    if (const Result<void> chart = ChartMayBeWritten(options_.plotFile, options_.force); !chart) {
+        Message(chart.Message());
+        return false;
+    }
     if (options_.output) {
         const std::filesystem::path sidecar = record::SidecarPathFor(*options_.output);
         std::error_code code;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -14,10 +16,11 @@ namespace veltar {
 //
 // Fails, leaving the file as it was and nothing new behind, when something
 // other than a regular file stands at `path`, when the file exists but may
-// not be written, or when any step fails. Where the folder may not be written
+// not be written, or when any step fails; the message is the system's reason
+// ("Permission denied"). Where the folder may not be written
 // but the existing file may, the file is overwritten in place instead, which
 // is not atomic: a failure in the middle of that can leave it damaged.
-bool ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes);
+Result<void> ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes);
 
 // Whether this process can create files in `folder`, found by creating and
 // removing one.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <string>
@@ -48,7 +49,16 @@ std::optional<TemporaryFile> CreateTemporaryFile(
     return std::nullopt;
 }
 
-bool WriteAll(int descriptor, std::string_view bytes)
+// The errno of a failed step, or 0. Each step runs only while all before it
+// succeeded, so the first failure is the one reported.
+using Failure = int;
+
+Failure Errno(bool done)
+{
+    return done ? 0 : (errno != 0 ? errno : EIO);
+}
+
+Failure WriteAll(int descriptor, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
@@ -56,11 +66,23 @@ bool WriteAll(int descriptor, std::string_view bytes)
             continue;
         }
         if (written <= 0) {
-            return false;
+            return written == 0 ? EIO : errno;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    return true;
+    return 0;
+}
+
+// Closes `descriptor`, keeping an earlier failure over the close's own.
+Failure CloseAfter(int descriptor, Failure earlier)
+{
+    const Failure closing = Errno(::close(descriptor) == 0);
+    return earlier != 0 ? earlier : closing;
+}
+
+Result<void> FailWith(Failure failure)
+{
+    return Fail(std::strerror(failure));
 }
 
 // Makes a rename in `folder` survive a crash; where that is not possible the
@@ -75,62 +97,74 @@ void SyncFolder(const std::filesystem::path &folder)
 }
 
 // `existing` is the status of the file replaced, null when there is none.
-bool ReplaceThroughTemporary(const std::filesystem::path &target, std::string_view bytes,
+Result<void> ReplaceThroughTemporary(const std::filesystem::path &target, std::string_view bytes,
     const struct stat *existing, const TemporaryFile &temporary)
 {
-    bool done = WriteAll(temporary.descriptor, bytes)
-        && (existing == nullptr || ::fchmod(temporary.descriptor, existing->st_mode & 07777U) == 0)
-        && ::fsync(temporary.descriptor) == 0;
-    done = ::close(temporary.descriptor) == 0 && done;
-    done = done && ::rename(temporary.path.c_str(), target.c_str()) == 0;
-    if (!done) {
+    const int descriptor = temporary.descriptor;
+    Failure failure = WriteAll(descriptor, bytes);
+    if (failure == 0 && existing != nullptr)
+        failure = Errno(::fchmod(descriptor, existing->st_mode & 07777U) == 0);
+    if (failure == 0)
+        failure = Errno(::fsync(descriptor) == 0);
+    failure = CloseAfter(descriptor, failure);
+    if (failure == 0)
+        failure = Errno(::rename(temporary.path.c_str(), target.c_str()) == 0);
+    if (failure != 0) {
         ::unlink(temporary.path.c_str());
-        return false;
+        return FailWith(failure);
     }
     SyncFolder(FolderOf(target));
-    return true;
+    return {};
 }
 
-bool OverwriteInPlace(const std::filesystem::path &target, std::string_view bytes)
+Result<void> OverwriteInPlace(const std::filesystem::path &target, std::string_view bytes)
 {
     const int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        return FailWith(errno);
     }
-    bool done = WriteAll(descriptor, bytes)
-        && ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0
-        && ::fsync(descriptor) == 0;
-    done = ::close(descriptor) == 0 && done;
-    return done;
+    Failure failure = WriteAll(descriptor, bytes);
+    if (failure == 0)
+        failure = Errno(::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0);
+    if (failure == 0)
+        failure = Errno(::fsync(descriptor) == 0);
+    failure = CloseAfter(descriptor, failure);
+    if (failure != 0)
+        return FailWith(failure);
+    return {};
 }
 
-bool MayWrite(const std::filesystem::path &file)
+// 0 when this process may open `file` for writing, else the reason.
+Failure MayWrite(const std::filesystem::path &file)
 {
     const int descriptor = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        return errno;
     }
     ::close(descriptor);
-    return true;
+    return 0;
 }
 
 } // namespace
 
-bool ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes)
+Result<void> ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes)
 {
     const std::optional<std::filesystem::path> target = WriteTarget(path);
     if (!target) {
-        return false;
+        return Fail("the symbolic link cannot be followed");
     }
     struct stat status
     {
     };
     const bool exists = ::stat(target->c_str(), &status) == 0;
     if (!exists && errno != ENOENT) {
-        return false;
+        return FailWith(errno);
     }
-    if (exists && (!S_ISREG(status.st_mode) || !MayWrite(*target))) {
-        return false;
+    if (exists && !S_ISREG(status.st_mode)) {
+        return Fail("not a regular file");
+    }
+    if (const Failure refused = exists ? MayWrite(*target) : 0; refused != 0) {
+        return FailWith(refused);
     }
     int failure = 0;
     const std::optional<TemporaryFile> temporary
@@ -141,7 +175,7 @@ bool ReplaceFileContents(const std::filesystem::path &path, std::string_view byt
     if (exists && (failure == EACCES || failure == EPERM)) {
         return OverwriteInPlace(*target, bytes);
     }
-    return false;
+    return FailWith(failure);
 }
 
 bool CanCreateFilesIn(const std::filesystem::path &folder)

@@ -72,17 +72,44 @@ std::optional<TemporaryFile> CreateTemporaryFile(
     return std::nullopt;
 }
 
-bool WriteAll(HANDLE file, std::string_view bytes)
+// The system's error code of a failed step, or 0 (ERROR_SUCCESS). Each step
+// runs only while all before it succeeded, so the first failure is reported.
+using Failure = DWORD;
+
+Failure LastError(bool done)
+{
+    if (done)
+        return ERROR_SUCCESS;
+    const DWORD error = ::GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_WRITE_FAULT;
+}
+
+Result<void> FailWith(Failure failure)
+{
+    return Fail(std::system_category().message(static_cast<int>(failure)));
+}
+
+Failure WriteAll(HANDLE file, std::string_view bytes)
 {
     while (!bytes.empty()) {
         const auto wanted = static_cast<DWORD>(std::min(bytes.size(), kLargestWrite));
         DWORD written = 0;
-        if (::WriteFile(file, bytes.data(), wanted, &written, nullptr) == FALSE || written == 0) {
-            return false;
+        if (::WriteFile(file, bytes.data(), wanted, &written, nullptr) == FALSE) {
+            return LastError(false);
+        }
+        if (written == 0) {
+            return ERROR_WRITE_FAULT;
         }
         bytes.remove_prefix(written);
     }
-    return true;
+    return ERROR_SUCCESS;
+}
+
+// Closes `file`, keeping an earlier failure over the close's own.
+Failure CloseAfter(HANDLE file, Failure earlier)
+{
+    const Failure closing = LastError(::CloseHandle(file) != FALSE);
+    return earlier != ERROR_SUCCESS ? earlier : closing;
 }
 
 // The temporary file is hidden while it is being written; the file it
@@ -125,35 +152,47 @@ Placement ReplaceExisting(
     return MoveOver(temporary, target) ? Placement::Placed : Placement::Stranded;
 }
 
-bool ReplaceThroughTemporary(const std::filesystem::path &target, std::string_view bytes,
+Result<void> ReplaceThroughTemporary(const std::filesystem::path &target, std::string_view bytes,
     bool targetExists, const TemporaryFile &temporary)
 {
-    bool done = WriteAll(temporary.handle, bytes) && ::FlushFileBuffers(temporary.handle) != FALSE;
-    done = ::CloseHandle(temporary.handle) != FALSE && done;
-    done = done && Unhide(temporary.path);
+    Failure failure = WriteAll(temporary.handle, bytes);
+    if (failure == ERROR_SUCCESS)
+        failure = LastError(::FlushFileBuffers(temporary.handle) != FALSE);
+    failure = CloseAfter(temporary.handle, failure);
+    if (failure == ERROR_SUCCESS)
+        failure = LastError(Unhide(temporary.path));
     Placement placement = Placement::NotPlaced;
-    if (done) {
+    if (failure == ERROR_SUCCESS) {
         placement = targetExists
             ? ReplaceExisting(target, temporary.path)
             : (MoveOver(temporary.path, target) ? Placement::Placed : Placement::NotPlaced);
+        if (placement != Placement::Placed)
+            failure = LastError(false);
     }
     if (placement == Placement::NotPlaced) {
         ::DeleteFileW(temporary.path.c_str());
     }
-    return placement == Placement::Placed;
+    if (placement != Placement::Placed)
+        return FailWith(failure);
+    return {};
 }
 
-bool OverwriteInPlace(const std::filesystem::path &target, std::string_view bytes)
+Result<void> OverwriteInPlace(const std::filesystem::path &target, std::string_view bytes)
 {
     const HANDLE file = ::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        return FailWith(LastError(false));
     }
-    bool done = WriteAll(file, bytes) && ::SetEndOfFile(file) != FALSE
-        && ::FlushFileBuffers(file) != FALSE;
-    done = ::CloseHandle(file) != FALSE && done;
-    return done;
+    Failure failure = WriteAll(file, bytes);
+    if (failure == ERROR_SUCCESS)
+        failure = LastError(::SetEndOfFile(file) != FALSE);
+    if (failure == ERROR_SUCCESS)
+        failure = LastError(::FlushFileBuffers(file) != FALSE);
+    failure = CloseAfter(file, failure);
+    if (failure != ERROR_SUCCESS)
+        return FailWith(failure);
+    return {};
 }
 
 // Opens the target for writing (without changing it) to learn whether it
@@ -177,15 +216,15 @@ TargetState InspectTarget(const std::filesystem::path &target)
 
 } // namespace
 
-bool ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes)
+Result<void> ReplaceFileContents(const std::filesystem::path &path, std::string_view bytes)
 {
     const std::optional<std::filesystem::path> target = WriteTarget(path);
     if (!target) {
-        return false;
+        return Fail("the symbolic link cannot be followed");
     }
     const TargetState state = InspectTarget(*target);
     if (state == TargetState::Refused) {
-        return false;
+        return Fail("not a regular file that may be written");
     }
     const bool exists = state == TargetState::Writable;
     DWORD failure = 0;
@@ -197,7 +236,7 @@ bool ReplaceFileContents(const std::filesystem::path &path, std::string_view byt
     if (exists && failure == ERROR_ACCESS_DENIED) {
         return OverwriteInPlace(*target, bytes);
     }
-    return false;
+    return FailWith(failure);
 }
 
 bool CanCreateFilesIn(const std::filesystem::path &folder)

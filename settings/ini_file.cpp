@@ -100,7 +100,7 @@ bool IniFile::WriteEntries(const std::vector<IniEntry> &entries)
         }
         text = std::move(*replaced);
     }
-    return ReplaceFileContents(path_, text);
+    return ReplaceFileContents(path_, text).Ok();
 }
 
 } // namespace veltar

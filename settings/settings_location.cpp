@@ -127,7 +127,7 @@ bool PrepareSettingsForWriting(const SettingsLocation &location)
     const BoundedFileContents original = ReadFileBounded(location.readPath, kIniFileMaxBytes);
     switch (original.outcome) {
     case BoundedFileContents::Outcome::Read:
-        return ReplaceFileContents(location.writePath, original.bytes);
+        return ReplaceFileContents(location.writePath, original.bytes).Ok();
     case BoundedFileContents::Outcome::Missing:
         return true;
     case BoundedFileContents::Outcome::Failed:

@@ -47,11 +47,11 @@ bool VanishOnSchedule(UnitSimulator &simulator, const veltar::sim::ProgramOption
     std::cout << "veltar-sim: " << options.port << " vanished" << std::endl;
     if (veltar::StopSignals::Wait(*options.vanishForMs))
         return true;
-    if (simulator.Reappear())
+    if (const auto back = simulator.Reappear())
         std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath()
                   << std::endl;
     else
-        std::cerr << "veltar-sim: " << simulator.Error() << std::endl;
+        std::cerr << "veltar-sim: " << back.Message() << std::endl;
     return false;
 }
 
@@ -70,12 +70,12 @@ int Run(const veltar::sim::CommandLine &line)
     }
     std::cout << "veltar-sim: seed " << simulator.Seed() << " (--seed " << simulator.Seed()
               << " repeats this run's random draws)" << std::endl;
-    if (!options.logFile.empty() && !simulator.SetLogFile(options.logFile)) {
+    if (!options.logFile.empty() && !simulator.SetLogFile(options.logFile).Ok()) {
         std::cerr << "veltar-sim: cannot write the log file " << options.logFile << "\n";
         return 1;
     }
-    if (!simulator.Start()) {
-        std::cerr << "veltar-sim: " << simulator.Error() << "\n";
+    if (const auto started = simulator.Start(); !started) {
+        std::cerr << "veltar-sim: " << started.Message() << "\n";
         return 1;
     }
     std::cout << "veltar-sim: " << options.port << " -> " << simulator.DevicePath() << std::endl;

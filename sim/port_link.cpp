@@ -15,36 +15,26 @@ bool IsPseudoTerminal(const std::filesystem::path &path)
 
 } // namespace
 
-bool PortLink::Publish(const std::string &portName, const std::string &device)
+Result<void> PortLink::Publish(const std::string &portName, const std::string &device)
 {
     namespace fs = std::filesystem;
     Remove();
-    if (!wsp32::ParsePortName(portName)) {
-        error_ = "not a port name: " + portName;
-        return false;
-    }
+    if (!wsp32::ParsePortName(portName))
+        return Fail("not a port name: " + portName);
     const auto directory = wsp32::PortDirectory();
-    if (!directory) {
-        error_ = "no port directory: neither XDG_CONFIG_HOME nor HOME is set";
-        return false;
-    }
+    if (!directory)
+        return Fail("no port directory: neither XDG_CONFIG_HOME nor HOME is set");
     std::error_code error;
     fs::create_directories(*directory, error);
-    if (error) {
-        error_ = "cannot create " + directory->string() + ": " + error.message();
-        return false;
-    }
+    if (error)
+        return Fail("cannot create " + directory->string() + ": " + error.message());
     const fs::path entry = *directory / portName;
     if (fs::is_symlink(fs::symlink_status(entry, error))) {
         const fs::path target = fs::read_symlink(entry, error);
-        if (!error && fs::exists(target, error) && !IsPseudoTerminal(target)) {
-            error_ = entry.string() + " already maps a device (" + target.string() + ")";
-            return false;
-        }
-    } else if (fs::exists(fs::symlink_status(entry, error))) {
-        error_ = entry.string() + " exists and is not a symbolic link";
-        return false;
-    }
+        if (!error && fs::exists(target, error) && !IsPseudoTerminal(target))
+            return Fail(entry.string() + " already maps a device (" + target.string() + ")");
+    } else if (fs::exists(fs::symlink_status(entry, error)))
+        return Fail(entry.string() + " exists and is not a symbolic link");
     // A new link under a temporary name, renamed over the old one, so that
     // the name never leads nowhere while it is being replaced.
     const fs::path temporary = *directory / ("." + portName + ".new");
@@ -53,14 +43,13 @@ bool PortLink::Publish(const std::string &portName, const std::string &device)
     if (!error)
         fs::rename(temporary, entry, error);
     if (error) {
-        error_ = "cannot link " + entry.string() + ": " + error.message();
+        const std::string reason = error.message();
         fs::remove(temporary, error);
-        return false;
+        return Fail("cannot link " + entry.string() + ": " + reason);
     }
     path_ = entry;
     device_ = device;
-    error_.clear();
-    return true;
+    return {};
 }
 
 void PortLink::Remove()

@@ -2,6 +2,8 @@
 // a port name (COM1 -> /dev/pts/7), where the frame library looks it up.
 #pragma once
 
+#include "result.h"
+
 #include <filesystem>
 #include <string>
 
@@ -18,18 +20,16 @@ public:
     // Points the entry for `portName` at `device`, creating the port directory
     // when needed. An entry already there is replaced only when it leads to
     // nothing or to another pseudo-terminal: a mapped real adapter is never
-    // overwritten. False (see Error) otherwise.
-    bool Publish(const std::string &portName, const std::string &device);
+    // overwritten.
+    Result<void> Publish(const std::string &portName, const std::string &device);
     // Removes the entry, but only while it still points at our device.
     void Remove();
 
     const std::filesystem::path &Path() const { return path_; }
-    const std::string &Error() const { return error_; }
 
 private:
     std::filesystem::path path_;
     std::string device_;
-    std::string error_;
 };
 
 } // namespace veltar::sim

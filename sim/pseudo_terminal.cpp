@@ -12,30 +12,28 @@ namespace veltar::sim {
 bool PseudoTerminalAvailable()
 {
     PseudoTerminal probe;
-    return probe.Open();
+    return probe.Open().Ok();
 }
 
-bool PseudoTerminal::Open()
+Result<void> PseudoTerminal::Open()
 {
     Close();
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) {
-        error_ = std::string("posix_openpt: ") + std::strerror(errno);
-        return false;
-    }
+    if (master < 0)
+        return Fail(std::string("posix_openpt: ") + std::strerror(errno));
     const char *name = nullptr;
     if (::grantpt(master) != 0 || ::unlockpt(master) != 0
         || (name = ::ptsname(master)) == nullptr) {
-        error_ = std::string("pseudo-terminal set-up: ") + std::strerror(errno);
+        const std::string reason = std::strerror(errno);
         ::close(master);
-        return false;
+        return Fail("pseudo-terminal set-up: " + reason);
     }
     const std::string path = name;
     const int slave = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (slave < 0) {
-        error_ = "open " + path + ": " + std::strerror(errno);
+        const std::string reason = std::strerror(errno);
         ::close(master);
-        return false;
+        return Fail("open " + path + ": " + reason);
     }
     termios tio {};
     if (::tcgetattr(slave, &tio) == 0) {
@@ -46,8 +44,7 @@ bool PseudoTerminal::Open()
     master_ = master;
     slave_ = slave;
     slavePath_ = path;
-    error_.clear();
-    return true;
+    return {};
 }
 
 void PseudoTerminal::Close()

@@ -2,6 +2,8 @@
 // program under test opens the slave side as its serial device.
 #pragma once
 
+#include "result.h"
+
 #include <string>
 
 namespace veltar::sim {
@@ -17,15 +19,14 @@ public:
     PseudoTerminal(const PseudoTerminal &) = delete;
     PseudoTerminal &operator=(const PseudoTerminal &) = delete;
 
-    // Creates the pair; false (see Error) when the system gives none.
-    bool Open();
+    // Creates the pair; fails when the system gives none.
+    Result<void> Open();
     // Closes both sides: whoever has the slave open sees a hang-up.
     void Close();
 
     bool IsOpen() const { return master_ >= 0; }
     int MasterFd() const { return master_; }
     const std::string &SlavePath() const { return slavePath_; }
-    const std::string &Error() const { return error_; }
 
 private:
     int master_ = -1;
@@ -33,7 +34,6 @@ private:
     // has the slave open.
     int slave_ = -1;
     std::string slavePath_;
-    std::string error_;
 };
 
 } // namespace veltar::sim

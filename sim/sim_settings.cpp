@@ -290,8 +290,8 @@ cli::Table RuntimeWords(UnitSimulator &simulator)
 {
     cli::Option comeBack {"return", cli::Form::Flag, {}, "come back after vanish",
         [&simulator](std::string_view) -> Result<void> {
-            if (!simulator.Reappear())
-                return Fail("needs a device to come back on: " + simulator.Error());
+            if (auto back = simulator.Reappear(); !back)
+                return Fail("needs a device to come back on: " + back.Message());
             return Done();
         }};
     return {cli::Flag("vanish", "vanish now", [&simulator] { simulator.Vanish(); }), comeBack};

@@ -42,30 +42,28 @@ UnitSimulator::~UnitSimulator()
     Stop();
 }
 
-bool UnitSimulator::Start()
+Result<void> UnitSimulator::Start()
 {
     std::unique_lock lock(mutex_);
     if (running_)
-        return true;
+        return {};
     int fds[2] = {-1, -1};
-    if (::pipe(fds) != 0) {
-        error_ = "cannot create the wake-up pipe";
-        return false;
-    }
+    if (::pipe(fds) != 0)
+        return Fail("cannot create the wake-up pipe");
     for (const int fd : fds) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
     wakePipe_ = {fds[0], fds[1]};
-    if (!OpenDevice()) {
+    if (auto opened = OpenDevice(); !opened) {
         CloseFd(wakePipe_[0]);
         CloseFd(wakePipe_[1]);
-        return false;
+        return opened;
     }
     stopRequested_ = false;
     running_ = true;
     thread_ = std::thread(&UnitSimulator::Run, this);
-    return true;
+    return {};
 }
 
 void UnitSimulator::Stop()
@@ -85,12 +83,6 @@ void UnitSimulator::Stop()
     CloseFd(wakePipe_[1]);
     running_ = false;
     logFile_.close();
-}
-
-std::string UnitSimulator::Error() const
-{
-    std::unique_lock lock(mutex_);
-    return error_;
 }
 
 std::string UnitSimulator::DevicePath() const
@@ -173,13 +165,11 @@ void UnitSimulator::Vanish()
     changed_.wait(lock, [this] { return !vanishRequested_; });
 }
 
-bool UnitSimulator::Reappear()
+Result<void> UnitSimulator::Reappear()
 {
     std::unique_lock lock(mutex_);
-    if (!running_) {
-        error_ = "the simulator is not running";
-        return false;
-    }
+    if (!running_)
+        return Fail("the simulator is not running");
     reappearRequested_ = true;
     changed_.notify_all();
     Wake();
@@ -356,15 +346,17 @@ void UnitSimulator::KeepFrame(const wsp32::Frame &request, const std::string &li
         {request.addr, request.cmd, {request.Payload().begin(), request.Payload().end()}});
 }
 
-bool UnitSimulator::SetLogFile(const std::string &path)
+Result<void> UnitSimulator::SetLogFile(const std::string &path)
 {
     std::unique_lock lock(mutex_);
     logFile_.close();
     if (path.empty())
-        return true;
+        return {};
     logFile_.clear();
     logFile_.open(path, std::ios::out | std::ios::trunc);
-    return logFile_.is_open();
+    if (!logFile_.is_open())
+        return Fail("cannot be opened for writing");
+    return {};
 }
 
 std::size_t UnitSimulator::RepliesSent() const
@@ -385,20 +377,17 @@ void UnitSimulator::Wake()
     [[maybe_unused]] const auto written = ::write(wakePipe_[1], &byte, 1);
 }
 
-bool UnitSimulator::OpenDevice()
+Result<void> UnitSimulator::OpenDevice()
 {
-    if (!terminal_.Open()) {
-        error_ = terminal_.Error();
-        return false;
-    }
-    if (!link_.Publish(portName_, terminal_.SlavePath())) {
-        error_ = link_.Error();
+    if (auto opened = terminal_.Open(); !opened)
+        return opened;
+    if (auto published = link_.Publish(portName_, terminal_.SlavePath()); !published) {
         terminal_.Close();
-        return false;
+        return published;
     }
     devicePath_ = terminal_.SlavePath();
     decoder_.Reset();
-    return true;
+    return {};
 }
 
 void UnitSimulator::CloseDevice()

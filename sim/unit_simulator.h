@@ -76,12 +76,11 @@ public:
     UnitSimulator(const UnitSimulator &) = delete;
     UnitSimulator &operator=(const UnitSimulator &) = delete;
 
-    // Creates the pseudo-terminal and the port entry and starts answering.
-    // False (see Error) when either cannot be had.
-    bool Start();
+    // Creates the pseudo-terminal and the port entry and starts answering;
+    // fails when either cannot be had.
+    Result<void> Start();
     // Stops answering, closes the pseudo-terminal and removes the entry.
     void Stop();
-    std::string Error() const;
 
     const std::string &PortName() const { return portName_; }
     // The slave device that the port entry points at; empty while vanished.
@@ -112,9 +111,9 @@ public:
     // The device vanishes: the pseudo-terminal is closed (the client sees a
     // hang-up) and the port entry removed. Returns when done.
     void Vanish();
-    // Comes back under the same port name on a new pseudo-terminal. False
-    // (see Error) when that cannot be had.
-    bool Reappear();
+    // Comes back under the same port name on a new pseudo-terminal; fails
+    // when that cannot be had.
+    Result<void> Reappear();
     // The unit's own address; it answers only frames addressed to it.
     void SetAddress(std::uint8_t address);
 
@@ -170,9 +169,9 @@ public:
     void SetLogCapacity(std::size_t frames);
     // Frames received since start or ClearLog, whether kept or not.
     std::size_t FramesReceived() const;
-    // Also appends each log line to `path` (empty: stops). False when the
+    // Also appends each log line to `path` (empty: stops); fails when the
     // file cannot be opened.
-    bool SetLogFile(const std::string &path);
+    Result<void> SetLogFile(const std::string &path);
     // How many replies (overrides included) have been sent in full.
     std::size_t RepliesSent() const;
     // Waits until at least `count` frames have been received since start or
@@ -195,7 +194,7 @@ private:
     void Run();
     void Wake();
     bool ServeControl(std::unique_lock<std::mutex> &lock);
-    bool OpenDevice();
+    Result<void> OpenDevice();
     void CloseDevice();
     void ReadRequests();
     void HandleRequest(const wsp32::Frame &request, Clock::time_point arrival);
@@ -226,12 +225,11 @@ private:
     std::ofstream logFile_;
     std::vector<std::uint8_t> lastReply_;
     std::size_t repliesSent_ = 0;
-    std::string error_;
     bool running_ = false;
     bool stopRequested_ = false;
     bool vanishRequested_ = false;
     bool reappearRequested_ = false;
-    bool reappearResult_ = false;
+    Result<void> reappearResult_;
     std::string devicePath_;
 
     // Owned by the thread while it runs.

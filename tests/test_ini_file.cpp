@@ -1,3 +1,4 @@
+#include "atomic_file_writer.h"
 #include "ini_file.h"
 
 #include "child_process.h"
@@ -5,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -268,6 +271,10 @@ TEST_F(IniFileTest, DirectoryInPlaceOfTheFileFailsCleanly)
     EXPECT_FALSE(ini_.WriteBool("General", "UseT", true));
     EXPECT_EQ(ini_.ReadInteger("General", "Left", 221), 221);
 
+    const auto replaced = veltar::ReplaceFileContents(Settings(), "[S]\n");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.Message(), "not a regular file");
+
     EXPECT_TRUE(std::filesystem::is_directory(Settings()));
     EXPECT_EQ(TemporaryFolder::ReadBytes(Settings() / "inside"), "x");
     EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});
@@ -386,6 +393,10 @@ TEST_F(IniFileTest, AFullDiskFailsTheWriteAndKeepsTheOldFile)
     Store(old);
     veltar::testing::RunWithFileSizeLimit(old.size() + 8, [&] {
         EXPECT_FALSE(ini_.WriteEntries({{"S", "k", "2"}, {"T", "t", std::string(64, 'v')}}));
+        // The reason is the step's own, not what the clean-up left in errno.
+        const auto replaced = veltar::ReplaceFileContents(Settings(), std::string(64, 'v'));
+        ASSERT_FALSE(replaced);
+        EXPECT_EQ(replaced.Message(), std::strerror(EFBIG));
     });
     EXPECT_EQ(Stored(), old);
     EXPECT_EQ(Names(), std::set<std::string> {"veltar.ini"});

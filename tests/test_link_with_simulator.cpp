@@ -242,7 +242,9 @@ TEST_F(VanishingDevice, LinkRecoversWhenTheDeviceComesBackUnderTheSameName)
     EXPECT_FALSE(cycle.LinkReady);
     EXPECT_EQ(display.status, NoLink);
 
-    ASSERT_TRUE(simulator().Reappear()) << simulator().Error();
+    const auto back = simulator().Reappear();
+
+    ASSERT_TRUE(back) << back.Message();
     simulator().ClearLog();
     cycle.TimerTimer(); // the purge reopens the port under the same name
     EXPECT_TRUE(cycle.LinkReady);

@@ -368,6 +368,14 @@ TEST_F(HistoryWindowTicks, TheChartSavesAsShownAndTheRowsExportInTheRecordingFor
     EXPECT_TRUE(dialogs.suggested.back().contains(QStringLiteral("veltar-")));
     EXPECT_TRUE(dialogs.suggested.back().endsWith(QStringLiteral(".csv")));
     EXPECT_TRUE(dialogs.errors.empty());
+
+    // A folder in place of the file: the message says why nothing was written.
+    std::filesystem::create_directory(folder / "taken.csv");
+    dialogs.files.push_back(QString::fromStdString((folder / "taken.csv").string()));
+    window.ExportCsv();
+    ASSERT_EQ(dialogs.errors.size(), 1U);
+    EXPECT_EQ(dialogs.errors[0].title, QStringLiteral("Экспорт не выполнен"));
+    EXPECT_TRUE(dialogs.errors[0].text.endsWith(QStringLiteral("\nnot a regular file")));
 }
 
 TEST_F(HistoryWindowTicks, OpenRecordingAsksForAReviewWithTheWindowAsParent)

@@ -1,6 +1,7 @@
 // The painted chart: breaks at gaps on the image itself, degenerate input,
 // and saving to SVG and PNG.
 #include "chart.h"
+#include "chart_style.h"
 #include "plot_rows.h"
 #include "temporary_folder.h"
 
@@ -58,12 +59,14 @@ std::set<int> ColumnsWithHue(const QImage &image, Hue hue)
 struct PlotChartGaps : testing::Test
 {
     // 0..100 s: no link from 40 to 60 s (both channels), channel 2 at full
-    // scale from 75 to 85 s.
-    static std::vector<TickRow> Rows()
+    // scale from 75 to 85 s; a row every `step` seconds (0.1: about one a
+    // pixel column, a line; 0.004: thirty a column, a band of spans).
+    static std::vector<TickRow> Rows(double step = 0.1)
     {
         std::vector<TickRow> rows;
-        for (int i = 0; i <= 1000; ++i) {
-            const double t = i * 0.1;
+        const int count = static_cast<int>(std::lround(100 / step));
+        for (int i = 0; i <= count; ++i) {
+            const double t = i * step;
             if (t > 40 - 1e-9 && t < 60 + 1e-9) {
                 rows.push_back(NoLinkRow(t));
                 continue;
@@ -101,35 +104,86 @@ struct PlotChartGaps : testing::Test
 
 TEST_F(PlotChartGaps, ColumnsOverAGapHoldNoLine)
 {
-    ChartView view;
-    view.showTemperature = false;
-    const QImage image = Painted(Rows(), view);
-    const auto blue = ColumnsWithHue(image, Hue::Blue);
-    const auto red = ColumnsWithHue(image, Hue::Red);
-    ASSERT_FALSE(blue.empty());
-    ASSERT_FALSE(red.empty());
-    // The caption swatches sit at the left edge, inside the first run anyway.
-    EXPECT_TRUE(All(blue, 0.05, 0.39));
-    EXPECT_FALSE(Any(blue, 0.41, 0.59)) << "the no-link gap is bridged on channel 1";
-    EXPECT_TRUE(All(blue, 0.61, 0.99));
-    EXPECT_FALSE(Any(red, 0.41, 0.59)) << "the no-link gap is bridged on channel 2";
-    EXPECT_TRUE(All(red, 0.61, 0.74));
-    EXPECT_FALSE(Any(red, 0.76, 0.84)) << "the full-scale stretch is bridged on channel 2";
-    EXPECT_TRUE(All(red, 0.86, 0.99));
+    for (const double step : {0.1, 0.004}) {
+        SCOPED_TRACE(step);
+        ChartView view;
+        view.showTemperature = false;
+        const QImage image = Painted(Rows(step), view);
+        const auto blue = ColumnsWithHue(image, Hue::Blue);
+        const auto red = ColumnsWithHue(image, Hue::Red);
+        ASSERT_FALSE(blue.empty());
+        ASSERT_FALSE(red.empty());
+        // The caption swatches sit at the left edge, inside the first run anyway.
+        EXPECT_TRUE(All(blue, 0.05, 0.39));
+        EXPECT_FALSE(Any(blue, 0.41, 0.59)) << "the no-link gap is bridged on channel 1";
+        EXPECT_TRUE(All(blue, 0.61, 0.99));
+        EXPECT_FALSE(Any(red, 0.41, 0.59)) << "the no-link gap is bridged on channel 2";
+        EXPECT_TRUE(All(red, 0.61, 0.74));
+        EXPECT_FALSE(Any(red, 0.76, 0.84)) << "the full-scale stretch is bridged on channel 2";
+        EXPECT_TRUE(All(red, 0.86, 0.99));
+    }
 }
 
 TEST_F(PlotChartGaps, AZoomedViewShowsOnlyItsSpan)
 {
+    for (const double step : {0.1, 0.004}) {
+        SCOPED_TRACE(step);
+        ChartView view;
+        view.from = 30;
+        view.to = 70;
+        const QImage image = Painted(Rows(step), view);
+        const auto blue = ColumnsWithHue(image, Hue::Blue);
+        ASSERT_FALSE(blue.empty());
+        // 30..40 s of line, 40..60 s of gap, 60..70 s of line.
+        EXPECT_TRUE(All(blue, 0.05, 0.24));
+        EXPECT_FALSE(Any(blue, 0.27, 0.73));
+        EXPECT_TRUE(All(blue, 0.76, 0.99));
+    }
+}
+
+// A line of many rows a column, steady on channel 1 and swinging wide on
+// channel 2: the steady line is one pixel high in every column of the plot,
+// the swinging one fills each column from its lowest to its highest row, and
+// both are painted in the line's own colour (no blending at their edges).
+TEST(PlotChart, ADenseLineCoversEachColumnFromItsLowestToItsHighestRow)
+{
+    std::vector<TickRow> rows;
+    for (int i = 0; i <= 40000; ++i)
+        rows.push_back(OkRow(i * 0.0025, 1.25, 2.5 + 1e-6 * (i % 2 == 0 ? 1 : -1)));
     ChartView view;
-    view.from = 30;
-    view.to = 70;
-    const QImage image = Painted(Rows(), view);
-    const auto blue = ColumnsWithHue(image, Hue::Blue);
-    ASSERT_FALSE(blue.empty());
-    // 30..40 s of line, 40..60 s of gap, 60..70 s of line.
-    EXPECT_TRUE(All(blue, 0.05, 0.24));
-    EXPECT_FALSE(Any(blue, 0.27, 0.73));
-    EXPECT_TRUE(All(blue, 0.76, 0.99));
+    view.showTemperature = false;
+    const QSize size(900, 600);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    PaintChart(painter, area, ChartRows {rows, {}}, view);
+    const QRectF plot = veltar::plot::ChartPlotArea(area, painter.font(), view, &image);
+    painter.end();
+    const QColor blue = veltar::plot::style::Channel1();
+    const QColor red = veltar::plot::style::Channel2();
+    int firstRedTop = -1;
+    // Clear of the caption swatch between the panels, at their left edge.
+    for (int x = static_cast<int>(plot.left()) + 20; x < plot.right() - 2; ++x) {
+        SCOPED_TRACE(x);
+        int blues = 0;
+        int redTop = -1;
+        int redBottom = -1;
+        for (int y = static_cast<int>(plot.top()); y < plot.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            blues += c == blue ? 1 : 0;
+            if (c == red) {
+                redTop = redTop < 0 ? y : redTop;
+                redBottom = y;
+            }
+        }
+        EXPECT_EQ(blues, 1);
+        ASSERT_GE(redTop, 0);
+        firstRedTop = firstRedTop < 0 ? redTop : firstRedTop;
+        EXPECT_EQ(redTop, firstRedTop); // the same swing in every column
+        EXPECT_GT(redBottom - redTop, 100);
+        for (int y = redTop; y <= redBottom; ++y)
+            ASSERT_EQ(image.pixelColor(x, y), red) << y;
+    }
 }
 
 TEST(PlotChart, DegenerateInputPaintsWithoutFault)

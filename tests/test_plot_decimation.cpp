@@ -3,6 +3,7 @@
 #include "decimation.h"
 #include "plot_rows.h"
 #include "trace_path.h"
+#include "trace_spans.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,73 @@ TEST(PlotTracePath, ManyRowsBecomeAtMostFourPointsAColumn)
     ASSERT_EQ(path.lines.size(), 1U);
     EXPECT_LE(path.lines[0].size(), 4 * 1500);
     EXPECT_GE(path.lines[0].size(), 1500);
+}
+
+// Many rows a column: the line becomes one span a column. Spans of columns
+// the line joins meet; a gap leaves its columns empty; a sample alone
+// between two breaks stays a dot.
+TEST(PlotTraceSpans, AColumnASpanJoinedColumnsMeetAndALoneSampleIsADot)
+{
+    std::vector<TickRow> rows;
+    for (int i = 0; i < 4000; ++i)
+        rows.push_back(OkRow(i * 0.025, std::sin(i * 0.01) + (i % 3) * 0.01, 0));
+    for (int i = 1600; i < 2400; ++i)
+        rows[static_cast<std::size_t>(i)] = NoLinkRow(i * 0.025); // 40..60 s
+    rows[2000] = OkRow(50, 0.5, 0); // alone in the gap
+    const ColumnGrid grid {0, rows.back().elapsed, 400};
+    const auto envelopes = Decimate(AllOf(rows), grid);
+    const auto &envelope = Of(envelopes, Quantity::Channel1);
+    ASSERT_TRUE(veltar::plot::IsDense(envelope, grid));
+    const QRectF plot(0, 0, 400, 300);
+    const auto axis = veltar::plot::FitValueAxis(
+        envelope.low, envelope.high, 1e-8, 5, veltar::plot::AxisKind::Volts);
+    const auto trace = veltar::plot::MakeTraceSpans(envelope, grid, plot, axis);
+
+    ASSERT_EQ(trace.dots.size(), 1);
+    EXPECT_NEAR(trace.dots[0].x(), 50 / rows.back().elapsed * 400, 1.0);
+    EXPECT_NEAR(trace.dots[0].y(), axis.YOf(0.5, 0, 300), 1e-9);
+    EXPECT_TRUE(trace.joins.isEmpty()); // no column without rows inside a run
+    int used = 0;
+    for (int column = 0; column < grid.columns; ++column)
+        used += envelope.At(column).used ? 1 : 0;
+    ASSERT_EQ(trace.spans.size(), static_cast<std::size_t>(used - 1));
+    for (std::size_t i = 0; i < trace.spans.size(); ++i) {
+        const auto &span = trace.spans[i];
+        const auto &cell = envelope.At(span.column);
+        SCOPED_TRACE(span.column);
+        EXPECT_LE(span.top, axis.YOf(cell.max, 0, 300));
+        EXPECT_GE(span.bottom, axis.YOf(cell.min, 0, 300));
+        EXPECT_TRUE(span.column <= grid.ColumnOf(39.975) || span.column >= grid.ColumnOf(60)
+            || span.column == grid.ColumnOf(50))
+            << "a span over the gap";
+        if (i + 1 < trace.spans.size() && trace.spans[i + 1].column == span.column + 1) {
+            const auto &next = trace.spans[i + 1];
+            EXPECT_TRUE(span.bottom >= next.top && next.bottom >= span.top) << "a joined step";
+        }
+    }
+}
+
+TEST(PlotTraceSpans, OnlyColumnsOfSeveralSamplesMakeALineDense)
+{
+    const struct
+    {
+        double step; // seconds between rows, over 100 s and 400 columns
+        bool dense;
+    } cases[] = {
+        {1.0, false}, // a row every fourth column
+        {0.25, false}, // one a column
+        {0.125, true}, // two a column
+        {0.01, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.step);
+        std::vector<TickRow> rows;
+        for (int i = 0; i * c.step <= 100; ++i)
+            rows.push_back(OkRow(i * c.step, i % 2, 0));
+        const ColumnGrid grid {0, 100, 400};
+        const auto envelopes = Decimate(AllOf(rows), grid);
+        EXPECT_EQ(veltar::plot::IsDense(Of(envelopes, Quantity::Channel1), grid), c.dense);
+    }
 }
 
 } // namespace

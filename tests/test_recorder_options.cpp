@@ -148,6 +148,9 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
             "--settings /nonexistent/veltar.ini: no such file"},
         {{"--port", "COM1", "--append"},
             "--append applies to --output FILE; without it rows go to standard output"},
+        {{"--port", "COM1", "--force"},
+            "--force applies to --output FILE and --plot FILE; without them rows go to standard "
+            "output"},
         {{"--port", "COM1", "--output", "a.csv", "--append", "--force"},
             "--append and --force exclude each other: add rows, or replace the file"},
         {{"--port", "COM1", "--output", "run.json"},

@@ -21,13 +21,14 @@ std::string Hex(int code)
 }
 
 // A recording of `rows` rows at 15 Hz with gaps (not ok, no reading, full
-// scale) scattered through it.
-veltar::record::LoadedRecording MakeRecording(int rows)
+// scale) scattered through it; from row `pauseAt` on, the rows come an hour
+// later (a pause in one session: rows unevenly spread in time).
+veltar::record::LoadedRecording MakeRecording(int rows, int pauseAt = -1)
 {
     std::string text
         = "time_utc,elapsed_s,ch1_V,ch1_code,ch2_V,ch2_code,temp_C,config,status,message\n";
     for (int i = 0; i < rows; ++i) {
-        const long long millis = i * 1000LL / 15;
+        const long long millis = i * 1000LL / 15 + (pauseAt >= 0 && i >= pauseAt ? 3'600'000 : 0);
         const bool noLink = i % 1013 > 1000;
         const bool noChannel2 = i % 577 == 3;
         const bool fullScale = i % 881 == 7;
@@ -93,6 +94,29 @@ TEST(RecordingChart, TheSummaryGivesTheEnvelopesOfTheRows)
         {0, end, 1600}, {0, end, 7}, {100.05, 2000.3, 900},
         {1234.5, 1294.5, 1600}, // a minute: fewer rows than columns
         {-50, end + 50, 333}, {3999.97, 3999.99, 10}, // between two rows
+    };
+    for (const ColumnGrid &grid : grids) {
+        SCOPED_TRACE(grid.from);
+        ExpectSame(veltar::plot::DecimateRecording(recording, grid),
+            veltar::plot::Decimate(chartRows, grid));
+    }
+}
+
+// Rows spread unevenly in time: where a column's rows end is found however
+// far the rows' mean pace puts it.
+TEST(RecordingChart, UnevenlySpreadRowsGiveTheEnvelopesOfTheRows)
+{
+    const auto recording = MakeRecording(50000, 20000);
+    std::vector<veltar::record::TickRow> rows;
+    for (std::size_t i = 0; i < recording.Size(); ++i) {
+        rows.push_back(recording.Row(i));
+        rows.back().elapsed = recording.AxisSeconds(i);
+    }
+    veltar::plot::ChartRows chartRows;
+    chartRows.first = rows;
+    const double end = recording.AxisSeconds(recording.Size() - 1);
+    const ColumnGrid grids[] = {
+        {0, end, 1600}, {0, end, 3}, {1000, 5000, 1200}, {1300, 3700, 1600}, // across the pause
     };
     for (const ColumnGrid &grid : grids) {
         SCOPED_TRACE(grid.from);

@@ -40,7 +40,8 @@ TickRow Row(int i)
     return row;
 }
 
-class TimeChartPictures : public ::testing::Test
+// The chart over a ring of `Capacity` rows.
+template <std::size_t Capacity> class Pictures : public ::testing::Test
 {
 public:
     void Append(int count)
@@ -63,10 +64,14 @@ public:
         EXPECT_TRUE(shown == fresh);
     }
 
-    RowRing rows {800};
+    RowRing rows {Capacity};
     HistoryChart chart {rows};
     int next = 0;
 };
+
+using TimeChartPictures = Pictures<800>;
+// Enough rows that a column holds many: lines painted as spans.
+using DenseTimeChartPictures = Pictures<40000>;
 
 TEST_F(TimeChartPictures, EachPictureHasThePixelsOfAFreshPainting)
 {
@@ -92,6 +97,34 @@ TEST_F(TimeChartPictures, EachPictureHasThePixelsOfAFreshPainting)
         {"rows while following everything", [](TimeChartPictures &t) { t.Append(2); }},
         {"no temperature panel", [](TimeChartPictures &t) { t.chart.SetShowTemperature(false); }},
         {"back to the first size", [](TimeChartPictures &t) { t.chart.resize(900, 480); }},
+    };
+    chart.resize(900, 480);
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*this);
+        ExpectSamePixelsAsAFreshPainting();
+    }
+}
+
+TEST_F(DenseTimeChartPictures, EachPictureHasThePixelsOfAFreshPainting)
+{
+    const struct
+    {
+        const char *what;
+        std::function<void(DenseTimeChartPictures &)> change;
+    } steps[] = {
+        {"many rows", [](DenseTimeChartPictures &t) { t.Append(30000); }},
+        {"more rows", [](DenseTimeChartPictures &t) { t.Append(500); }},
+        {"a resize", [](DenseTimeChartPictures &t) { t.chart.resize(613, 377); }},
+        {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }},
+        {"a pause", [](DenseTimeChartPictures &t) { t.chart.Pause(); }},
+        {"no temperature panel",
+            [](DenseTimeChartPictures &t) { t.chart.SetShowTemperature(false); }},
+        {"rows past the capacity drop the oldest",
+            [](DenseTimeChartPictures &t) {
+                t.chart.Follow();
+                t.Append(20000);
+            }},
     };
     chart.resize(900, 480);
     for (const auto &step : steps) {

@@ -272,7 +272,7 @@ TEST_F(UnitSimulatorTest, LogsEveryFrameAndAnswersOnlyItsOwnAddress)
         = {"cmd=4 len=3 data=00 03 03", "cmd=6 len=0 data= addr=5", "cmd=3 len=0 data="};
     EXPECT_EQ(simulator().Log(), expected);
     EXPECT_EQ(simulator().Frames().front().payload, (Bytes {0x00, 0x03, 0x03}));
-    simulator().SetLogFile("");
+    EXPECT_TRUE(simulator().SetLogFile(""));
     std::ifstream file(logPath);
     std::vector<std::string> lines;
     for (std::string line; std::getline(file, line);)
@@ -518,7 +518,7 @@ TEST_F(UnitSimulatorTest, KeepsTheLatestFramesAndTheLogFileKeepsAll)
     EXPECT_TRUE(simulator().Log().empty());
     EXPECT_EQ(simulator().FramesReceived(), count + 2);
 
-    simulator().SetLogFile("");
+    EXPECT_TRUE(simulator().SetLogFile(""));
     std::ifstream file(logPath);
     std::size_t lines = 0;
     for (std::string line; std::getline(file, line);)
@@ -597,7 +597,8 @@ std::vector<std::uint32_t> SeededCodes(veltar::sim::UnitSimulator &simulator, st
 TEST_F(UnitSimulatorTest, OneSeedGivesTwoSimulatorsTheSameCodes)
 {
     veltar::sim::UnitSimulator other("COM2");
-    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto started = other.Start();
+    ASSERT_TRUE(started) << started.Message();
     const auto first = SeededCodes(simulator(), 99);
     EXPECT_EQ(SeededCodes(other, 99), first);
     EXPECT_NE(SeededCodes(other, 100), first);
@@ -625,14 +626,16 @@ TEST(UnitSimulatorPortEntry, NeverReplacesAMappedDevice)
     std::filesystem::create_directories(home.PortDirectory());
     std::filesystem::create_symlink("/dev/null", home.PortDirectory() / "COM3");
     veltar::sim::UnitSimulator simulator("COM3");
-    EXPECT_FALSE(simulator.Start());
-    EXPECT_NE(simulator.Error().find("already maps"), std::string::npos);
+    const auto refused = simulator.Start();
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.Message().find("already maps"), std::string::npos);
     EXPECT_EQ(std::filesystem::read_symlink(home.PortDirectory() / "COM3"), "/dev/null");
 
     // A leftover entry that leads nowhere is taken over.
     std::filesystem::remove(home.PortDirectory() / "COM3");
     std::filesystem::create_symlink("/dev/pts/999999", home.PortDirectory() / "COM3");
-    EXPECT_TRUE(simulator.Start()) << simulator.Error();
+    const auto started = simulator.Start();
+    EXPECT_TRUE(started) << started.Message();
 }
 
 // ---- options

@@ -335,6 +335,18 @@ TEST_F(VeltarLog, PlotWritesAnSvgAndAPngOfTheRun)
     EXPECT_NE(run.out.find("Канал 1"), std::string::npos) << "figures on standard output";
     EXPECT_NE(Json().find("\"rms_noise_uV\""), std::string::npos);
 
+    // A chart already there is refused before the run, or replaced with --force.
+    run = Run(With({"--output", "other.csv", "--samples", "2", "--plot", "run.svg"}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("run.svg: the chart exists; --force replaces it"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(TemporaryFolder::ReadBytes(folder / "run.svg"), svg);
+    EXPECT_FALSE(std::filesystem::exists(folder / "other.csv"));
+    TemporaryFolder::WriteBytes(folder / "run.svg", "old");
+    run = Run(With({"--samples", "2", "--interval", "40ms", "--plot", "run.svg", "--force"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(TemporaryFolder::ReadBytes(folder / "run.svg").find("</svg>"), std::string::npos);
+
     run = Run(With(
         {"--output", "run2.csv", "--samples", "2", "--interval", "40ms", "--plot", "run.PNG"}));
     ASSERT_EQ(run.status, 0) << run.err;

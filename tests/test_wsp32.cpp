@@ -146,6 +146,9 @@ TEST_F(Wsp32Test, EachCommandIsAnswered)
         EXPECT_EQ(r.Payload(), c.reply);
         EXPECT_TRUE(r.TailUntouched());
         EXPECT_EQ(simulator().Log().back(), c.logLine);
+        // The receive sleeps through the reply it expects: never one longer
+        // than the unit gives, or it would look for the reply too late.
+        EXPECT_LE(wsp32::ReplySize(c.cmd), wsp32::kFrameOverhead + c.reply.size());
     }
     EXPECT_EQ(simulator().Configuration(), (veltar::sim::UnitConfig {0x40, 0x01, 0x0B}));
 }
@@ -249,6 +252,24 @@ TEST_F(Wsp32Test, BadRepliesAreSkippedAndNeverOverrunTheBuffer)
         else
             EXPECT_TRUE(r.Untouched());
     }
+}
+
+TEST_F(Wsp32Test, WhatFollowsAReplyStaysUnreadForTheNextReceive)
+{
+    Open();
+    // Both frames arrive at once.
+    Bytes two = ReplyFrame(6, {0, 0x56, 0x34, 0x12});
+    const Bytes second = ReplyFrame(7, {0, 0x01, 0x02, 0x03});
+    two.insert(two.end(), second.begin(), second.end());
+    simulator().QueueReplyOverride(two);
+    ASSERT_TRUE(TxFrame(0, 6, 0, Bytes(15).data()));
+    const Received first = Receive(200);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.h2, 6);
+    const Received next = Receive(200);
+    ASSERT_TRUE(next.ok);
+    EXPECT_EQ(next.h2, 7);
+    EXPECT_EQ(next.Payload(), (Bytes {0, 0x01, 0x02, 0x03}));
 }
 
 TEST_F(Wsp32Test, SendingDiscardsALateReply)
@@ -403,7 +424,8 @@ TEST_F(Wsp32Test, LineSettingsAreSetOnOpenWhateverWasLeft)
 TEST_F(Wsp32Test, ProbingAnotherDeviceChangesNothingOnIt)
 {
     veltar::sim::UnitSimulator other(kOtherPort);
-    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto started = other.Start();
+    ASSERT_TRUE(started) << started.Message();
     const int fd = ::open(other.DevicePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios odd {};
@@ -516,7 +538,8 @@ TEST_F(Wsp32Test, PortStateTellsWhyAPortCannotBeOpened)
 
     // Another port that nothing holds.
     veltar::sim::UnitSimulator other(kOtherPort);
-    ASSERT_TRUE(other.Start()) << other.Error();
+    const auto started = other.Start();
+    ASSERT_TRUE(started) << started.Message();
     EXPECT_EQ(PortStateCOM(kOtherPort), WSP32_PORT_OPENABLE);
     {
         // Held by another program, which even the superuser's open would pass by.

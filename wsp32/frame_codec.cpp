@@ -4,6 +4,23 @@
 
 namespace wsp32 {
 
+std::size_t ReplySize(std::uint8_t cmd)
+{
+    switch (cmd) {
+    case 3:
+        return kFrameOverhead + 14;
+    case 4:
+        return kFrameOverhead + 1;
+    case 6:
+    case 7:
+        return kFrameOverhead + 4;
+    case 8:
+        return kFrameOverhead + 5;
+    default:
+        return kFrameOverhead;
+    }
+}
+
 std::uint16_t Crc16Modbus(std::span<const std::uint8_t> bytes, std::uint16_t crc)
 {
     for (const std::uint8_t byte : bytes) {

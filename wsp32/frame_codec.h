@@ -25,6 +25,12 @@ inline constexpr std::size_t kMaxReplyPayload = 16;
 inline constexpr std::size_t kFrameOverhead = 6;
 inline constexpr std::size_t kMaxFrameSize = kFrameOverhead + kMaxReplyPayload;
 
+// The size of the reply frame the unit gives to a request with command
+// `cmd`: the identity (3) carries 14 characters, a configuration write (4) a
+// status, a channel read (6, 7) a status and a 3-byte code, a thermometer
+// read (8) a status and 4 bytes. For any other command, the shortest frame.
+std::size_t ReplySize(std::uint8_t cmd);
+
 // CRC-16/MODBUS: reflected polynomial 0xA001, initial value 0xFFFF, no final
 // xor. `crc` carries a running value across several calls.
 std::uint16_t Crc16Modbus(std::span<const std::uint8_t> bytes, std::uint16_t crc = 0xFFFF);

@@ -33,6 +33,11 @@ void SerialLink::Close()
 
 std::optional<Frame> SerialLink::Receive(int waitMs)
 {
+    // A reply comes at the line's rate, so no frame can be complete before
+    // the bytes it still needs have had their time on the line: the wait
+    // sleeps through that time instead of waking for each byte, and looks
+    // for bytes as they come only once a frame could be complete with the
+    // next one.
     const Clock::time_point deadline
         = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
     for (;;) {
@@ -40,34 +45,31 @@ std::optional<Frame> SerialLink::Receive(int waitMs)
             return std::nullopt;
         if (auto frame = DecodeBuffered())
             return frame;
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline || !HasDevice())
             return std::nullopt;
-        if (!WaitForBytes(static_cast<int>(left.count())))
+        const Clock::time_point due = std::min(EarliestFrameEnd(now), deadline);
+        if (due > now) {
+            std::this_thread::sleep_until(due);
             continue;
-        const Clock::time_point arrived = Clock::now();
-        if (auto frame = DecodeBuffered())
-            return frame;
-        AwaitRestOfFrame(arrived, deadline);
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+        WaitForBytes(static_cast<int>(left.count()));
     }
 }
 
-void SerialLink::AwaitRestOfFrame(Clock::time_point arrived, Clock::time_point deadline)
+void SerialLink::NoteRequestSent(std::uint8_t cmd, std::size_t size)
 {
-    // Bytes have just arrived and the rest follows at the line's rate: no
-    // frame can be complete before the bytes it still needs have had their
-    // time on the line, so one sleep replaces a wake-up for each of them.
-    // It ends a little before the last of them can be in, since a sleep may
-    // overrun; a byte not in yet is then waited for as it arrives.
-    if (!HasDevice())
-        return;
-    const std::size_t needed = decoder_.BytesToComplete();
-    if (needed > 1) {
-        const Clock::time_point due
-            = arrived + ByteTime() * static_cast<long>(needed) - ByteTime() / 4;
-        std::this_thread::sleep_until(std::min(due, deadline));
-    }
-    WaitForBytes(0);
+    replyDue_ = Clock::now() + ByteTime() * static_cast<long>(size + ReplySize(cmd));
+}
+
+SerialLink::Clock::time_point SerialLink::EarliestFrameEnd(Clock::time_point now) const
+{
+    if (replyDue_ && decoder_.Buffered() == 0)
+        return *replyDue_;
+    // The last byte taken may have come just now, or the next one may be on
+    // the line already: the bytes after that one take a byte time each.
+    return now + ByteTime() * static_cast<long>(decoder_.BytesToComplete() - 1);
 }
 
 std::chrono::nanoseconds SerialLink::ByteTime() const

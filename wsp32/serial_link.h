@@ -3,8 +3,8 @@
 // vanished so that it can be opened again when it comes back.
 //
 // Blocking calls on the caller's thread; no event loop is needed or run.
-// The port itself is the platform's: QSerialPort on POSIX systems
-// (serial_port_qt.cpp), the system's own calls on Windows
+// The port itself is the platform's: QSerialPort and the descriptor it opens
+// on POSIX systems (serial_port_qt.cpp), the system's own calls on Windows
 // (serial_port_windows.cpp); the rest is shared (serial_link.cpp).
 #pragma once
 
@@ -66,9 +66,17 @@ private:
     // vanishes (false).
     bool WaitForBytes(int ms);
     std::optional<Frame> DecodeBuffered();
-    // After bytes arrived at `arrived`: sleeps until the frame they start
-    // could be complete (never past `deadline`), then takes what came.
-    void AwaitRestOfFrame(Clock::time_point arrived, Clock::time_point deadline);
+#if !defined(_WIN32)
+    // Writes every byte, waiting while the port's buffer is full.
+    bool WriteAll(std::span<const std::uint8_t> bytes);
+#endif
+    // Notes a request of `size` bytes with command `cmd` handed to the port
+    // now: the reply it asks for cannot be complete before both have had
+    // their time on the line.
+    void NoteRequestSent(std::uint8_t cmd, std::size_t size);
+    // The earliest time at which a reply frame could be complete, `now`
+    // being when the bytes that came so far were taken.
+    Clock::time_point EarliestFrameEnd(Clock::time_point now) const;
     // One byte's time on the line at the open rate, 8N1.
     std::chrono::nanoseconds ByteTime() const;
 
@@ -82,6 +90,9 @@ private:
     std::unique_ptr<QSerialPort> port_; // null while the device is missing
 #endif
     FrameDecoder decoder_ {kReplyStart, kMaxReplyPayload};
+    // Until the first byte after a request is taken: the earliest time its
+    // reply can be complete. Cleared when bytes come or input is discarded.
+    std::optional<Clock::time_point> replyDue_;
 };
 
 } // namespace wsp32

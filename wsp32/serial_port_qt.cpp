@@ -1,5 +1,8 @@
-// The port of SerialLink on POSIX systems: QSerialPort, with poll() for the
-// waits so that a hung-up device is noticed.
+// The port of SerialLink on POSIX systems: QSerialPort opens, configures,
+// locks and closes the device; requests and replies go straight through its
+// descriptor, so that a reply is taken in as few calls as the line allows
+// (QSerialPort reads and writes through an event loop or a wait of its own
+// for every chunk), and poll() notices a hung-up device.
 #include "serial_link.h"
 
 #include "low_latency.h"
@@ -8,10 +11,11 @@
 #include <QSerialPort>
 #include <QString>
 
-#if defined(Q_OS_UNIX)
+#include <array>
+
 #include <cerrno>
 #include <poll.h>
-#endif
+#include <unistd.h>
 
 namespace wsp32 {
 
@@ -46,6 +50,7 @@ bool SerialLink::Purge()
         return false;
     port_->clear(QSerialPort::AllDirections);
     decoder_.Reset();
+    replyDue_.reset();
     return true;
 }
 
@@ -56,25 +61,67 @@ bool SerialLink::Send(std::uint8_t addr, std::uint8_t cmd, std::span<const std::
     // A late reply to an earlier request must never pass for this one's.
     port_->clear(QSerialPort::Input);
     decoder_.Reset();
+    replyDue_.reset();
     const auto frame = EncodeFrame(kRequestStart, addr, cmd, payload);
-    const auto bytes = frame->Bytes();
-    const auto size = static_cast<qint64>(bytes.size());
-    if (port_->write(reinterpret_cast<const char *>(bytes.data()), size) != size
-        || !port_->waitForBytesWritten(kWriteTimeoutMs)) {
-        if (port_->error() == QSerialPort::ResourceError)
-            DropDevice();
+    if (!WriteAll(frame->Bytes()))
         return false;
+    NoteRequestSent(cmd, frame->Size());
+    return true;
+}
+
+bool SerialLink::WriteAll(std::span<const std::uint8_t> bytes)
+{
+    const int fd = static_cast<int>(port_->handle());
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes = bytes.subspan(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0 || errno != EAGAIN) {
+            DropDevice();
+            return false;
+        }
+        // The port's buffer is full: wait until it takes more.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd out {fd, POLLOUT, 0};
+        if (left.count() <= 0 || ::poll(&out, 1, static_cast<int>(left.count())) == 0)
+            return false;
+        if ((out.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            DropDevice();
+            return false;
+        }
     }
     return true;
 }
 
 std::optional<Frame> SerialLink::DecodeBuffered()
 {
-    // One byte at a time, so that whatever follows a reply stays unread.
-    char byte = 0;
-    while (port_->read(&byte, 1) == 1) {
-        if (auto frame = decoder_.Push(static_cast<std::uint8_t>(byte)))
-            return frame;
+    // Never more bytes than could complete a frame, so that whatever follows
+    // a reply stays unread.
+    std::array<std::uint8_t, kMaxFrameSize> bytes {};
+    while (port_) {
+        const std::size_t wanted = decoder_.BytesToComplete();
+        const ssize_t got = ::read(static_cast<int>(port_->handle()), bytes.data(), wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // Nothing yet (the line is read with no minimum count, so an
+            // empty read is no end of file); an error: the device is gone.
+            if (got < 0 && errno != EAGAIN)
+                DropDevice();
+            return std::nullopt;
+        }
+        replyDue_.reset();
+        for (ssize_t i = 0; i < got; ++i) {
+            if (auto frame = decoder_.Push(bytes[static_cast<std::size_t>(i)]))
+                return frame;
+        }
+        if (static_cast<std::size_t>(got) < wanted)
+            return std::nullopt;
     }
     return std::nullopt;
 }
@@ -122,14 +169,10 @@ bool SerialLink::EnsureUsable()
 
 bool SerialLink::HungUp() const
 {
-#if defined(Q_OS_UNIX)
     pollfd fd {static_cast<int>(port_->handle()), POLLIN, 0};
     if (::poll(&fd, 1, 0) < 0)
         return false;
     return (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-#else
-    return false;
-#endif
 }
 
 void SerialLink::DropDevice()
@@ -139,13 +182,13 @@ void SerialLink::DropDevice()
     port_.reset();
     device_.clear();
     decoder_.Reset();
+    replyDue_.reset();
 }
 
 bool SerialLink::WaitForBytes(int ms)
 {
-#if defined(Q_OS_UNIX)
-    // Waiting here rather than inside QSerialPort: a hung-up device polls as
-    // ready without data, and its wait would spin until the time is out.
+    // A hung-up device polls as ready without data: it is dropped here
+    // rather than waited for until the time is out.
     pollfd fd {static_cast<int>(port_->handle()), POLLIN, 0};
     const int ready = ::poll(&fd, 1, ms);
     if (ready < 0)
@@ -156,15 +199,7 @@ bool SerialLink::WaitForBytes(int ms)
         DropDevice();
         return false;
     }
-    const bool read = port_->waitForReadyRead(0);
-#else
-    const bool read = port_->waitForReadyRead(ms);
-#endif
-    if (port_->error() == QSerialPort::ResourceError) {
-        DropDevice();
-        return false;
-    }
-    return read;
+    return true;
 }
 
 } // namespace wsp32

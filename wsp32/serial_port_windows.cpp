@@ -93,6 +93,7 @@ bool SerialLink::Purge()
         return false;
     ::PurgeComm(AsHandle(handle_), PURGE_RXCLEAR | PURGE_TXCLEAR | PURGE_RXABORT | PURGE_TXABORT);
     decoder_.Reset();
+    replyDue_.reset();
     return true;
 }
 
@@ -112,6 +113,7 @@ bool SerialLink::Send(std::uint8_t addr, std::uint8_t cmd, std::span<const std::
             DropDevice();
         return false;
     }
+    NoteRequestSent(cmd, bytes.size());
     return true;
 }
 
@@ -127,6 +129,7 @@ std::optional<Frame> SerialLink::DecodeBuffered()
         }
         if (got != 1)
             break;
+        replyDue_.reset();
         if (auto frame = decoder_.Push(byte))
             return frame;
     }
@@ -175,6 +178,7 @@ void SerialLink::DropDevice()
     handle_ = nullptr;
     device_.clear();
     decoder_.Reset();
+    replyDue_.reset();
 }
 
 bool SerialLink::WaitForBytes(int ms)

@@ -101,7 +101,8 @@ protected:
             GTEST_SKIP() << "no pseudo-terminal can be had here";
         configHome_ = std::make_unique<TempConfigHome>();
         simulator_ = std::make_unique<sim::UnitSimulator>(PortName());
-        ASSERT_TRUE(simulator_->Start()) << simulator_->Error();
+        const auto started = simulator_->Start();
+        ASSERT_TRUE(started) << started.Message();
     }
 
     void TearDown() override

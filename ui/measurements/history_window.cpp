@@ -17,6 +17,7 @@
 #include "ring_cursor_rows.h"
 #include "row_ring.h"
 #include "save_painting.h"
+#include "steady_label_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,9 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -133,7 +132,8 @@ QWidget *HistoryWindow::BuildTopRow()
     layout->addWidget(spanLabel);
     layout->addWidget(SpanList);
     layout->addWidget(PauseBox);
-    layout->addWidget(RowsLabel, 1);
+    // Its count changes at every row: the window is not laid out again for it.
+    layout->addWidget(new SteadyLabelBox(RowsLabel, row), 1);
     layout->addWidget(SaveImageButton);
     layout->addWidget(ExportButton);
 
@@ -476,13 +476,13 @@ void HistoryWindow::ExportCsv()
             }
         }
     }
-    errno = 0;
-    if (!ReplaceFileContents(std::filesystem::path(chosen->toStdU16String()), text.view())) {
-        const int failure = errno;
+    const auto written
+        = ReplaceFileContents(std::filesystem::path(chosen->toStdU16String()), text.view());
+    if (!written) {
         dialogs_.ShowError(this, QStringLiteral("Экспорт не выполнен"),
             QStringLiteral("Не удаётся записать файл\n%1\n%2")
                 .arg(QDir::toNativeSeparators(*chosen),
-                    QString::fromLocal8Bit(std::strerror(failure))));
+                    QString::fromLocal8Bit(written.Message().c_str())));
     }
 }
 
