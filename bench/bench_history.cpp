@@ -32,9 +32,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -61,10 +63,14 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// Runs the events for `seconds` in a loop of its own: QCoreApplication::quit
+// would close every window of a QGuiApplication, so the stretch measured
+// after a warm-up would run with the history window closed.
 void RunEventLoopFor(double seconds)
 {
-    QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
-    QApplication::exec();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // Row i of a day of rows half a second apart, the last one at `end`: a noisy
@@ -124,7 +130,7 @@ int RunProgram(const Program &program, double seconds)
     if (program.span >= 0) {
         measurements.ShowHistory();
         HistoryWindow &window = *measurements.Window();
-        window.resize(1200, 800);
+        window.resize(1010, 760);
         window.SpanList->setCurrentIndex(program.span);
         Q_EMIT window.SpanList->activated(program.span);
     }
@@ -135,8 +141,13 @@ int RunProgram(const Program &program, double seconds)
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%.4f %.1f %lld %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
-        StatusMiB("VmHWM:"), measurements.Rows().Appended() - rowsBefore,
+    // Whether the history window was still on the screen at the end: a
+    // figure of a window that had closed would measure nothing of it.
+    const HistoryWindow *window = measurements.Window();
+    const bool shown = window != nullptr && window->isVisible() && window->windowHandle() != nullptr
+        && window->windowHandle()->isExposed();
+    std::printf("%.4f %.1f %lld %d %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
+        StatusMiB("VmHWM:"), measurements.Rows().Appended() - rowsBefore, shown ? 1 : 0,
         form.StatusText().toStdString().c_str());
     std::fflush(stdout);
     form.SetTickObserver(nullptr);
@@ -171,17 +182,21 @@ void CompareSideBySide(double seconds)
         seconds, WarmUpSeconds);
     double closed = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
-        const std::string output = FinishChild(children[i]);
+        std::string output = FinishChild(children[i]);
+        while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+            output.pop_back();
         double cpu = 0;
         double peak = 0;
         long long rows = 0;
+        int shown = 0;
         int statusAt = 0;
-        std::sscanf(output.c_str(), "%lf %lf %lld %n", &cpu, &peak, &rows, &statusAt);
+        std::sscanf(output.c_str(), "%lf %lf %lld %d %n", &cpu, &peak, &rows, &shown, &statusAt);
         closed = i == 0 ? cpu : closed;
-        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB, %lld rows "
-                    "(status line: %s)\n",
+        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB, %lld rows, "
+                    "history window %s (status line: %s)\n",
             programs[i].name, cpu, closed > 0 ? cpu / closed : 0.0,
             i == 0 ? "              " : " (target <= 1.5)", peak, rows,
+            shown ? "on screen" : "not on screen",
             output.substr(std::min(output.size(), static_cast<std::size_t>(statusAt))).c_str());
     }
 }

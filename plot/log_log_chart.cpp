@@ -12,6 +12,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -147,6 +148,20 @@ bool SpanOf(const std::vector<LogLogSeries> &series, Axes &axes)
     return true;
 }
 
+// The painter's font at the size the chart's area gives.
+QFont ChartFontFor(QFont font, const QRectF &area)
+{
+    font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
+    return font;
+}
+
+// The plot inside the area: room for the value labels and the title on the
+// left and above, for the time labels and the axis title below.
+QRectF PlotAreaOf(const QRectF &area, double line, const LogLogView &view)
+{
+    return area.adjusted(line * 4.5, line * (view.title.isEmpty() ? 1 : 2.2), -line, -line * 3);
+}
+
 } // namespace
 
 DecadeSpan DecadesOf(double low, double high)
@@ -168,19 +183,40 @@ QString DecadeLabel(int exponent)
     return QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + QLatin1Char('1');
 }
 
+LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
+{
+    LogLogKey key;
+    key.area = area;
+    Axes axes;
+    const QFontMetricsF metrics(ChartFontFor(font, area), device);
+    axes.plot = PlotAreaOf(area, metrics.height(), view);
+    if (!SpanOf(series, axes))
+        return key;
+    key.x = axes.x;
+    key.y = axes.y;
+    for (const LogLogSeries &s : series) {
+        key.names.push_back(s.name);
+        key.colors.push_back(s.color.rgba());
+        // A point left out breaks the line: it stays in the key as a gap.
+        for (const QPointF &p : s.points)
+            key.points.push_back(Usable(p) ? axes.Map(p).toPoint() : QPoint(INT_MIN, INT_MIN));
+        key.points.push_back(QPoint(INT_MAX, INT_MAX));
+    }
+    return key;
+}
+
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view)
 {
     painter.save();
-    QFont font = painter.font();
-    font.setPixelSize(style::FontPixelSize(std::min(area.width(), area.height())));
+    const QFont font = ChartFontFor(painter.font(), area);
     painter.setFont(font);
     const QFontMetricsF metrics(font, painter.device());
     painter.fillRect(area, style::Background());
     const double line = metrics.height();
     Axes axes;
-    axes.plot
-        = area.adjusted(line * 4.5, line * (view.title.isEmpty() ? 1 : 2.2), -line, -line * 3);
+    axes.plot = PlotAreaOf(area, line, view);
     painter.setPen(style::Text());
     // Each text is cut short with an ellipsis where the plot is too narrow
     // for it, rather than running past the widget's edge.

@@ -15,6 +15,8 @@
 #include "result.h"
 
 #include <QColor>
+#include <QFont>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
@@ -23,6 +25,7 @@
 #include <vector>
 
 class QPainter;
+class QPaintDevice;
 
 namespace veltar::plot {
 
@@ -46,11 +49,32 @@ struct DecadeSpan
 {
     int from = 0;
     int to = 1;
+
+    bool operator==(const DecadeSpan &) const = default;
 };
 DecadeSpan DecadesOf(double low, double high);
 
 // A tick label for 10^exponent.
 QString DecadeLabel(int exponent);
+
+// What a chart of the series shows to the eye in an area: the decades of
+// both axes, the legend, and each usable point at the whole pixel it falls
+// on. Two charts with the same key, the same view and font differ by less
+// than a pixel anywhere, so a widget showing one need not show the other.
+struct LogLogKey
+{
+    QRectF area;
+    DecadeSpan x;
+    DecadeSpan y;
+    std::vector<QString> names;
+    std::vector<QRgb> colors;
+    std::vector<QPoint> points;
+
+    bool operator==(const LogLogKey &) const = default;
+};
+// `font` as the painter would have it, `device` the one painted on.
+LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view);
 
 // Paints the chart into area; with no point at all, the frame and a note
 // "Нет данных". Leaves the painter's state as it found it.

@@ -80,6 +80,22 @@ TickRow LoadedRecording::Row(std::size_t i) const
     return row;
 }
 
+FigureRow LoadedRecording::FiguresOf(
+    const StoredRow &stored, const DeviceConfig &config, std::int64_t elapsedMillis)
+{
+    FigureRow row;
+    row.elapsed = static_cast<double>(elapsedMillis) / 1000.0;
+    row.config = config;
+    row.channel1 = {(stored.flags & StoredFlag::Channel1) != 0,
+        (stored.flags & StoredFlag::Channel1FullScale) != 0, CodeOf(stored.code1)};
+    row.channel2 = {(stored.flags & StoredFlag::Channel2) != 0,
+        (stored.flags & StoredFlag::Channel2FullScale) != 0, CodeOf(stored.code2)};
+    row.hasTemperature = (stored.flags & StoredFlag::Temperature) != 0;
+    row.temperature = row.hasTemperature ? static_cast<long double>(stored.tenths) / 10 : 0;
+    row.status = static_cast<RowStatus>(stored.flags & StoredFlag::StatusMask);
+    return row;
+}
+
 double LoadedRecording::LineValue(std::size_t i, std::size_t q) const
 {
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -92,13 +108,30 @@ double LoadedRecording::LineValue(std::size_t i, std::size_t q) const
     return value.present && !value.fullScale ? value.volts : none;
 }
 
-std::size_t LoadedRecording::LowerBound(double axisSeconds) const
+std::int64_t LoadedRecording::AtOrAfterMillis(double axisSeconds)
 {
     if (!(axisSeconds > -1e15))
-        return 0;
+        return std::numeric_limits<std::int64_t>::min();
     if (!(axisSeconds < 1e15))
-        return rows_.size();
-    const auto millis = static_cast<std::int64_t>(std::ceil(axisSeconds * 1000.0 - 1e-6));
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(std::ceil(axisSeconds * 1000.0 - 1e-6));
+}
+
+std::int64_t LoadedRecording::AtOrBeforeMillis(double axisSeconds)
+{
+    if (!(axisSeconds > -1e15))
+        return std::numeric_limits<std::int64_t>::min();
+    if (!(axisSeconds < 1e15))
+        return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(std::floor(axisSeconds * 1000.0 + 1e-6));
+}
+
+// The reader keeps axis times between the years 1970 and 2200 and elapsed_s
+// below 10^9 s, far inside the int64 range: the least and the greatest
+// thresholds above take every row and none.
+std::size_t LoadedRecording::LowerBound(double axisSeconds) const
+{
+    const std::int64_t millis = AtOrAfterMillis(axisSeconds);
     return static_cast<std::size_t>(
         std::lower_bound(rows_.begin(), rows_.end(), millis,
             [](const StoredRow &row, std::int64_t value) { return row.axisMillis < value; })
@@ -107,11 +140,7 @@ std::size_t LoadedRecording::LowerBound(double axisSeconds) const
 
 std::size_t LoadedRecording::UpperBound(double axisSeconds) const
 {
-    if (!(axisSeconds > -1e15))
-        return 0;
-    if (!(axisSeconds < 1e15))
-        return rows_.size();
-    const auto millis = static_cast<std::int64_t>(std::floor(axisSeconds * 1000.0 + 1e-6));
+    const std::int64_t millis = AtOrBeforeMillis(axisSeconds);
     return static_cast<std::size_t>(
         std::upper_bound(rows_.begin(), rows_.end(), millis,
             [](std::int64_t value, const StoredRow &row) { return value < row.axisMillis; })

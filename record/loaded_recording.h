@@ -5,6 +5,7 @@
 // sessions, the notes the reading made, and a min/max summary for charts.
 
 #include "device_config.h"
+#include "figure_row.h"
 #include "row_summary.h"
 #include "settling_rule.h"
 #include "tick_row.h"
@@ -89,12 +90,21 @@ public:
     ChannelValue Channel(std::size_t i, int channel) const;
     // The whole row as the recording made it (the temperature as written).
     TickRow Row(std::size_t i) const;
+    // Only what the figures read of it: the same values as Row(i) gives.
+    FigureRow Figures(std::size_t i) const
+    {
+        return FiguresOf(rows_[i], Config(i), ElapsedMillis(i));
+    }
+    // The same of a stored row copied out, given its configuration and its
+    // elapsed_s in milliseconds.
+    static FigureRow FiguresOf(
+        const StoredRow &row, const DeviceConfig &config, std::int64_t elapsedMillis);
     // Where the settling rule put the row, the whole file seen from its
     // first row: a span's figures take their sets and settling from here.
-    RowPlace Place(std::size_t i) const
+    RowPlace Place(std::size_t i) const { return PlaceOf(rows_[i]); }
+    static RowPlace PlaceOf(const StoredRow &row)
     {
-        return {(rows_[i].place & StoredPlace::NewSet) != 0,
-            (rows_[i].place & StoredPlace::Settling) != 0};
+        return {(row.place & StoredPlace::NewSet) != 0, (row.place & StoredPlace::Settling) != 0};
     }
     // What row i gives the chart's quantity q (0 and 1: the channels' volts,
     // 2: degrees): NaN for a row that is not ok or has no such reading.
@@ -104,8 +114,17 @@ public:
     // first after it.
     std::size_t LowerBound(double axisSeconds) const;
     std::size_t UpperBound(double axisSeconds) const;
+    // The axis times in milliseconds that those two compare with: the rows
+    // from LowerBound(from) to UpperBound(to) are those whose axisMillis lies
+    // in [AtOrAfterMillis(from), AtOrBeforeMillis(to)].
+    static std::int64_t AtOrAfterMillis(double axisSeconds);
+    static std::int64_t AtOrBeforeMillis(double axisSeconds);
 
     const std::vector<Session> &Sessions() const { return sessions_; }
+    // The table of the rows' configurations and messages: StoredRow::entry
+    // indexes it.
+    std::size_t Entries() const { return entries_.size(); }
+    const DeviceConfig &EntryConfig(std::size_t entry) const { return entries_[entry].config; }
     const std::vector<std::string> &Notes() const { return notes_; }
     const RowSummary &Summary() const { return summary_; }
     ConfigSource Source() const { return source_; }

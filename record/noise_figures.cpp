@@ -34,14 +34,6 @@ double ResolutionBits(double codes)
 
 } // namespace
 
-std::int32_t SignedCode(std::int32_t code, std::uint8_t mode)
-{
-    code &= 0xFFFFFF;
-    if ((mode & ModeBit::Unipolar) == 0 && code > 0x7FFFFF)
-        return code - 0x1000000;
-    return code;
-}
-
 double CodeStepVolts(std::uint8_t gainByte, std::uint8_t mode)
 {
     return CodeToVolts(1, GainFactor(gainByte), mode);
@@ -54,33 +46,79 @@ NoiseAccumulator::NoiseAccumulator(std::uint8_t gainByte, std::uint8_t mode)
 
 void NoiseAccumulator::Add(double elapsed, std::int32_t code)
 {
-    if (IsFullScale(code, mode_)) {
-        ++fullScale_;
-        return;
+    waiting_[waitingCount_++] = {elapsed, code};
+    if (waitingCount_ == BatchSize)
+        AddWaiting();
+}
+
+std::size_t NoiseAccumulator::Count() const
+{
+    std::size_t count = count_;
+    for (std::size_t k = 0; k < waitingCount_; ++k)
+        count += IsFullScale(waiting_[k].code, mode_) ? 0 : 1;
+    return count;
+}
+
+// Welford's updates around the first reading, reading by reading, the sums
+// kept in locals for the batch.
+void NoiseAccumulator::AddWaiting()
+{
+    const FullScale fullScale = FullScaleCodes(mode_);
+    std::size_t count = count_;
+    long double meanT = meanT_;
+    long double meanY = meanY_;
+    long double m2T = m2T_;
+    long double m2Y = m2Y_;
+    long double cTY = cTY_;
+    std::int32_t least = min_;
+    std::int32_t most = max_;
+    for (std::size_t k = 0; k < waitingCount_; ++k) {
+        const NoiseSample &sample = waiting_[k];
+        if (sample.code == fullScale.upper || sample.code == fullScale.lower) {
+            ++fullScale_;
+            continue;
+        }
+        const std::int32_t value = SignedCode(sample.code, mode_);
+        if (count == 0) {
+            t0_ = sample.elapsed;
+            y0_ = value;
+            least = most = value;
+        }
+        least = std::min(least, value);
+        most = std::max(most, value);
+        const long double t = static_cast<long double>(sample.elapsed) - t0_;
+        const long double y = static_cast<long double>(value) - y0_;
+        ++count;
+        const auto n = static_cast<long double>(count);
+        const long double dt = t - meanT;
+        meanT += dt / n;
+        const long double dy = y - meanY;
+        meanY += dy / n;
+        m2T += dt * (t - meanT);
+        m2Y += dy * (y - meanY);
+        cTY += dt * (y - meanY);
     }
-    const std::int32_t value = SignedCode(code, mode_);
-    if (count_ == 0) {
-        t0_ = elapsed;
-        y0_ = value;
-        min_ = max_ = value;
-    }
-    min_ = std::min(min_, value);
-    max_ = std::max(max_, value);
-    // Welford's updates around the first reading.
-    const long double t = static_cast<long double>(elapsed) - t0_;
-    const long double y = static_cast<long double>(value) - y0_;
-    ++count_;
-    const auto n = static_cast<long double>(count_);
-    const long double dt = t - meanT_;
-    meanT_ += dt / n;
-    const long double dy = y - meanY_;
-    meanY_ += dy / n;
-    m2T_ += dt * (t - meanT_);
-    m2Y_ += dy * (y - meanY_);
-    cTY_ += dt * (y - meanY_);
+    count_ = count;
+    meanT_ = meanT;
+    meanY_ = meanY;
+    m2T_ = m2T;
+    m2Y_ = m2Y;
+    cTY_ = cTY;
+    min_ = least;
+    max_ = most;
+    waitingCount_ = 0;
 }
 
 NoiseFigures NoiseAccumulator::Figures() const
+{
+    if (waitingCount_ == 0)
+        return FiguresOfSums();
+    NoiseAccumulator all = *this;
+    all.AddWaiting();
+    return all.FiguresOfSums();
+}
+
+NoiseFigures NoiseAccumulator::FiguresOfSums() const
 {
     NoiseFigures figures;
     figures.count = count_;

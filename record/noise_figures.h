@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device_config.h"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -48,8 +51,15 @@ struct NoiseFigures
 
 // Signed position of a code on the configuration's scale: in bipolar mode a
 // code above 0x7FFFFF is negative (two's complement), in unipolar mode the
-// code itself. Volts are this times the code step.
-std::int32_t SignedCode(std::int32_t code, std::uint8_t mode);
+// code itself. Volts are this times the code step. Inline: the sums of the
+// noise figures stay in registers only across a loop that calls nothing.
+inline std::int32_t SignedCode(std::int32_t code, std::uint8_t mode)
+{
+    code &= 0xFFFFFF;
+    if ((mode & ModeBit::Unipolar) == 0 && code > 0x7FFFFF)
+        return code - 0x1000000;
+    return code;
+}
 // The volts of one code step for a channel's gain byte and the mode byte.
 double CodeStepVolts(std::uint8_t gainByte, std::uint8_t mode);
 
@@ -64,12 +74,20 @@ class NoiseAccumulator
 public:
     NoiseAccumulator(std::uint8_t gainByte, std::uint8_t mode);
 
-    // Adds a reading; a full-scale code is only counted.
+    // Adds a reading; a full-scale code is only counted. Readings wait in a
+    // batch of their own and are summed a batch at a time, so that the sums
+    // stay in registers across it: several times faster than summing at each
+    // call, by the very same operations in the same order.
     void Add(double elapsed, std::int32_t code);
     NoiseFigures Figures() const;
-    std::size_t Count() const { return count_; }
+    std::size_t Count() const;
 
 private:
+    static constexpr std::size_t BatchSize = 64;
+
+    void AddWaiting();
+    NoiseFigures FiguresOfSums() const;
+
     std::uint8_t gainByte_;
     std::uint8_t mode_;
     std::size_t count_ = 0;
@@ -84,6 +102,8 @@ private:
     long double cTY_ = 0; // co-moment of time and code
     std::int32_t min_ = 0;
     std::int32_t max_ = 0;
+    std::array<NoiseSample, BatchSize> waiting_ {};
+    std::size_t waitingCount_ = 0;
 };
 
 // The figures of a sequence of readings of one channel under one

@@ -58,9 +58,20 @@ Result<void> RecordingReader::Feed(std::string_view piece)
     }
     buffer_.append(piece);
     Result<void> taken = TakeRecords();
-    if (!taken)
+    if (!taken) {
         failure_ = Error {taken.Message()};
-    return taken;
+        return taken;
+    }
+    TellRows();
+    return {};
+}
+
+void RecordingReader::TellRows()
+{
+    if (listener_ && told_ < recording_.Size()) {
+        listener_(recording_, told_, recording_.Size());
+        told_ = recording_.Size();
+    }
 }
 
 Result<void> RecordingReader::TakeRecords()
@@ -273,6 +284,7 @@ Result<LoadedRecording> RecordingReader::Finish()
         recording_.notes_.push_back("line " + std::to_string(shortLine_) + ": the last line has "
             + std::to_string(shortFields_) + " fields of " + std::to_string(fieldCount_)
             + " (a recording cut short) and was left out");
+    TellRows();
     recording_.summary_.Finish();
     if (recording_.rows_.capacity() > recording_.rows_.size() + recording_.rows_.size() / 8)
         recording_.rows_.shrink_to_fit();
@@ -282,7 +294,7 @@ Result<LoadedRecording> RecordingReader::Finish()
 
 Result<LoadedRecording> ReadRecordingFile(const std::filesystem::path &path,
     std::optional<DeviceConfig> fallback,
-    const std::function<bool(std::uint64_t, std::uint64_t)> &progress)
+    const std::function<bool(std::uint64_t, std::uint64_t)> &progress, const RowsListener &onRows)
 {
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(
         veltar::OpenFile(path, "rb"), &std::fclose);
@@ -291,6 +303,7 @@ Result<LoadedRecording> ReadRecordingFile(const std::filesystem::path &path,
     std::error_code sizeError;
     const std::uint64_t size = std::filesystem::file_size(path, sizeError);
     RecordingReader reader(fallback);
+    reader.ListenToRows(onRows);
     std::vector<char> piece(std::size_t {4} << 20);
     std::uint64_t done = 0;
     for (;;) {

@@ -24,6 +24,12 @@
 
 namespace veltar::record {
 
+// Told of the rows as they are read: rows [first, end) of the recording
+// being built were added, and the rows before `first` were told before.
+// Called in the reader's thread; the recording may only be read during the call.
+using RowsListener
+    = std::function<void(const LoadedRecording &recording, std::size_t first, std::size_t end)>;
+
 class RecordingReader
 {
 public:
@@ -37,6 +43,9 @@ public:
     Result<LoadedRecording> Finish();
     // Expected rows, so that storage grows once.
     void Reserve(std::size_t rows);
+    // Tells `listener` of the rows each piece completes, and at Finish() of
+    // any left.
+    void ListenToRows(RowsListener listener) { listener_ = std::move(listener); }
     std::size_t Rows() const { return recording_.Size(); }
 
 private:
@@ -50,6 +59,7 @@ private:
     void PlaceOnAxis(StoredRow &row, std::int64_t utc, std::int64_t elapsed);
     void Summarise(std::size_t i);
     Error AtLine(std::int64_t line, std::size_t field, const std::string &problem) const;
+    void TellRows();
 
     std::optional<DeviceConfig> fallback_;
     CsvRecordSplitter splitter_;
@@ -68,14 +78,17 @@ private:
     bool skewNoted_ = false;
     SettlingRule settlingRule_;
     LoadedRecording recording_;
+    RowsListener listener_;
+    std::size_t told_ = 0; // rows told to the listener
 };
 
 // Reads a whole file in pieces. progress(bytes read, file size) is called
 // after every piece; when it returns false the reading stops with the error
-// "cancelled".
+// "cancelled". onRows, when given, is told of the rows as they are read.
 Result<LoadedRecording> ReadRecordingFile(const std::filesystem::path &path,
     std::optional<DeviceConfig> fallback = std::nullopt,
-    const std::function<bool(std::uint64_t, std::uint64_t)> &progress = {});
+    const std::function<bool(std::uint64_t, std::uint64_t)> &progress = {},
+    const RowsListener &onRows = {});
 
 // The message of a reading stopped by its progress function.
 inline constexpr std::string_view CancelledMessage = "cancelled";

@@ -69,4 +69,19 @@ RowSpan SelectRows(const LoadedRecording &recording, const std::optional<SpanBou
     return span;
 }
 
+std::optional<AxisWindow> AxisWindowOf(
+    const std::optional<SpanBound> &from, const std::optional<SpanBound> &to)
+{
+    if ((from && from->utc) || (to && to->utc))
+        return std::nullopt;
+    AxisWindow window;
+    if (from)
+        window.fromMillis
+            = LoadedRecording::AtOrAfterMillis(static_cast<double>(from->millis) / 1000.0);
+    if (to)
+        window.toMillis
+            = LoadedRecording::AtOrBeforeMillis(static_cast<double>(to->millis) / 1000.0);
+    return window;
+}
+
 } // namespace veltar::record

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -30,6 +31,19 @@ struct SpanBound
     std::int64_t millis = 0;
 };
 
+// The axis times, in milliseconds, of the rows a span takes: those whose
+// axisMillis lies in [fromMillis, toMillis].
+struct AxisWindow
+{
+    std::int64_t fromMillis = std::numeric_limits<std::int64_t>::min();
+    std::int64_t toMillis = std::numeric_limits<std::int64_t>::max();
+
+    bool Holds(std::int64_t axisMillis) const
+    {
+        return axisMillis >= fromMillis && axisMillis <= toMillis;
+    }
+};
+
 // "3600", "3600.5" (seconds, at most three decimals) or an ISO 8601 UTC time
 // ("2026-12-17T09:26:53Z", "2026-12-17T09:26:53.512Z").
 Result<SpanBound> ReadSpanBound(std::string_view text);
@@ -38,5 +52,12 @@ Result<SpanBound> ReadSpanBound(std::string_view text);
 // an open end takes the recording's.
 RowSpan SelectRows(const LoadedRecording &recording, const std::optional<SpanBound> &from,
     const std::optional<SpanBound> &to);
+
+// The rows SelectRows takes with the same ends, known before the recording
+// is read: the axis times always on the recording's axis, which grows with
+// the rows. None when an end is a UTC time: the wall clock may step back, so
+// only the whole file tells the last row at or before it.
+std::optional<AxisWindow> AxisWindowOf(
+    const std::optional<SpanBound> &from, const std::optional<SpanBound> &to);
 
 } // namespace veltar::record

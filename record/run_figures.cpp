@@ -22,7 +22,12 @@ void RunFigures::Add(const TickRow &row, const RowPlace &place)
     AddPlaced(AsWritten(row), place);
 }
 
-void RunFigures::AddPlaced(const TickRow &row, RowPlace place)
+void RunFigures::AddPlaced(const TickRow &written, RowPlace place)
+{
+    AddPlaced(FigureRowOf(written), place);
+}
+
+void RunFigures::AddPlaced(const FigureRow &row, RowPlace place)
 {
     ++rows_;
     if (place.newSet || !open_) {
@@ -34,16 +39,14 @@ void RunFigures::AddPlaced(const TickRow &row, RowPlace place)
         }
         open_ = true;
     }
-    for (const int channel : {1, 2})
-        AddReading(sets_[sets_.size() - 3 + static_cast<std::size_t>(channel)], row, channel,
-            place.settling);
+    AddReading(sets_[sets_.size() - 2], row.channel1, row, place.settling);
+    AddReading(sets_[sets_.size() - 1], row.channel2, row, place.settling);
     if (row.hasTemperature)
         temperature_.Add(row.temperature);
 }
 
-void RunFigures::AddReading(Set &set, const TickRow &row, int channel, bool settling)
+void RunFigures::AddReading(Set &set, const ChannelCode &value, const FigureRow &row, bool settling)
 {
-    const ChannelValue &value = RowChannel(row, channel);
     if (!value.present || settling) {
         set.settling += value.present ? 1 : 0;
         set.runs.Break();

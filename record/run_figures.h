@@ -1,5 +1,6 @@
 #pragma once
 
+#include "figure_row.h"
 #include "noise_figures.h"
 #include "noise_run.h"
 #include "noise_spectra.h"
@@ -67,6 +68,8 @@ public:
     // The same for a row read back from a file, already as written (the
     // elapsed time in whole milliseconds, the temperature in tenths).
     void AddPlaced(const TickRow &written, RowPlace place);
+    // The same with only the fields the figures read.
+    void AddPlaced(const FigureRow &written, RowPlace place);
 
     // One entry per channel and set in the order of the sets' first rows,
     // channel 1 before channel 2; a channel without any accepted reading in
@@ -87,7 +90,7 @@ private:
         std::size_t number = 0; // from 1
     };
     void CloseCurrentSets();
-    void AddReading(Set &set, const TickRow &row, int channel, bool settling);
+    void AddReading(Set &set, const ChannelCode &value, const FigureRow &row, bool settling);
 
     std::vector<Set> sets_;
     bool open_ = false; // the last two sets are the current ones

@@ -13,7 +13,7 @@ RunFigures SpanFigures(const LoadedRecording &recording, RowSpan span)
     const std::size_t end = std::min(span.end, recording.Size());
     RunFigures figures;
     for (std::size_t i = span.begin; i < end; ++i)
-        figures.AddPlaced(recording.Row(i), recording.Place(i));
+        figures.AddPlaced(recording.Figures(i), recording.Place(i));
     return figures;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 
 namespace veltar::record {
@@ -14,7 +15,10 @@ struct TemperatureFigures
     double max = 0;
 };
 
-// Gathers the temperature figures one reading at a time (stable mean).
+// Gathers the temperature figures one reading at a time (stable mean). The
+// readings wait in a batch and are summed a batch at a time, as the noise
+// figures are: the same operations in the same order, with the sums in
+// registers.
 class TemperatureAccumulator
 {
 public:
@@ -22,10 +26,16 @@ public:
     TemperatureFigures Figures() const;
 
 private:
+    static constexpr std::size_t BatchSize = 64;
+
+    void AddWaiting();
+
     std::size_t count_ = 0;
     long double mean_ = 0;
     long double min_ = 0;
     long double max_ = 0;
+    std::array<long double, BatchSize> waiting_ {};
+    std::size_t waitingCount_ = 0;
 };
 
 } // namespace veltar::record

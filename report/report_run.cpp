@@ -10,8 +10,10 @@
 #include "sidecar_summary.h"
 #include "span_figures.h"
 #include "spectra_tables.h"
+#include "streamed_figures.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace veltar::report {
@@ -52,8 +54,17 @@ public:
             return ExitUnreadable;
         const plot::SidecarSummary sidecar = plot::ReadSidecarSummary(options_.file);
         const auto progress = ProgressTo(err_);
+        // The figures follow the reading where the span is known before it.
+        const auto window = record::AxisWindowOf(options_.from, options_.to);
+        std::optional<record::StreamedFigures> streamed;
+        record::RowsListener onRows;
+        if (window) {
+            streamed.emplace(*window);
+            onRows = [&streamed](const record::LoadedRecording &recording, std::size_t first,
+                         std::size_t end) { streamed->Take(recording, first, end); };
+        }
         Result<record::LoadedRecording> read
-            = record::ReadRecordingFile(options_.file, sidecar.config, progress);
+            = record::ReadRecordingFile(options_.file, sidecar.config, progress, onRows);
         if (progress)
             std::fputs("\r\033[K", err_);
         if (!read)
@@ -62,7 +73,8 @@ public:
         for (const std::string &note : recording.Notes())
             std::fprintf(err_, "veltar-report: %s: %s\n", options_.file.c_str(), note.c_str());
         const record::RowSpan span = record::SelectRows(recording, options_.from, options_.to);
-        const record::RunFigures figures = record::SpanFigures(recording, span);
+        const record::RunFigures figures
+            = streamed ? streamed->Finish() : record::SpanFigures(recording, span);
         const bool thermometer = sidecar.thermometer.value_or(recording.HasTemperature());
         std::vector<record::ChannelSetFigures> channels = figures.ChannelSets();
         if (recording.Source() == record::ConfigSource::Unknown)

@@ -8,6 +8,7 @@ add_executable(test_measurements
     test_measurements_store.cpp
     test_measurements_window.cpp
     test_spectra_plots.cpp
+    test_steady_repaints.cpp
     test_time_chart.cpp
 )
 target_link_libraries(test_measurements PRIVATE veltar_ui veltar_test_support veltar_qt_test_main

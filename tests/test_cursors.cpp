@@ -15,6 +15,7 @@
 #include "recent_readings.h"
 #include "recording_reader.h"
 #include "review_chart.h"
+#include "review_figures.h"
 #include "review_window.h"
 #include "row_ring.h"
 #include "shell_command.h"
@@ -281,6 +282,9 @@ TEST_F(ReviewCursors, TheFiguresBetweenTheCursorsAreVeltarReportsOverTheSpan)
     // From the middle of the first set, over the no_link row and the gain change.
     ClickAt(2.0);
     ClickAt(10.0);
+    // Worked out in a worker: the window answers meanwhile.
+    EXPECT_TRUE(window->FiguresPending());
+    ASSERT_TRUE(veltar::testing::WaitForFigures(*window));
     const std::optional<record::RowSpan> span = Cursors().Span();
     ASSERT_TRUE(span);
     EXPECT_EQ(span->begin, 20U);
@@ -300,6 +304,7 @@ TEST_F(ReviewCursors, TheFiguresBetweenTheCursorsAreVeltarReportsOverTheSpan)
 
     // Cleared, the whole recording's figures come back.
     QTest::keyClick(window->Chart, Qt::Key_Escape);
+    ASSERT_TRUE(veltar::testing::WaitForFigures(*window));
     ExpectTableShows(*window->Figures, Cursors().Rows().Figures({0, recording->Size()}));
 }
 

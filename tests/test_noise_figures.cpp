@@ -163,6 +163,68 @@ TEST(NoiseFigures, FullScaleReadingsAreCountedApartAndNeverInTheFigures)
     EXPECT_EQ(u.fullScaleCount, 1U);
 }
 
+// Welford's updates one reading at a time, as written in the textbook: the
+// accumulator sums its readings in batches and must give the very bits of
+// this, whether its figures are taken at a batch's end or in the middle.
+struct OneAtATime
+{
+    std::size_t n = 0;
+    long double t0 = 0, y0 = 0, meanT = 0, meanY = 0, m2T = 0, m2Y = 0, cTY = 0;
+
+    void Add(double elapsed, std::int32_t code) // bipolar, in range
+    {
+        const std::int32_t value = code > 0x7FFFFF ? code - 0x1000000 : code;
+        if (n == 0) {
+            t0 = elapsed;
+            y0 = value;
+        }
+        const long double t = elapsed - t0;
+        const long double y = value - y0;
+        ++n;
+        const long double dt = t - meanT;
+        meanT += dt / static_cast<long double>(n);
+        const long double dy = y - meanY;
+        meanY += dy / static_cast<long double>(n);
+        m2T += dt * (t - meanT);
+        m2Y += dy * (y - meanY);
+        cTY += dt * (y - meanY);
+    }
+};
+
+TEST(NoiseFigures, ReadingsSummedInBatchesGiveTheBitsOfOneAtATime)
+{
+    std::mt19937 generator(17);
+    std::uniform_int_distribution<std::int32_t> noise(-40, 40);
+    NoiseAccumulator accumulator(0, 0);
+    OneAtATime reference;
+    std::size_t fullScale = 0;
+    for (std::size_t i = 1; i <= 300; ++i) {
+        const double elapsed = 0.067 * static_cast<double>(i) + 1e-4 * static_cast<double>(i % 3);
+        if (i % 29 == 0 || i == 64) { // full scale, now and then and at a batch's end
+            accumulator.Add(elapsed, i % 2 == 0 ? 0x7FFFFF : 0x800000);
+            ++fullScale;
+            continue;
+        }
+        const std::int32_t code = (0x1000000 + noise(generator) - 3) & 0xFFFFFF;
+        accumulator.Add(elapsed, code);
+        reference.Add(elapsed, code);
+        if (reference.n < 3)
+            continue;
+        SCOPED_TRACE(i);
+        const NoiseFigures f = accumulator.Figures();
+        const long double n = static_cast<long double>(reference.n);
+        const long double slope = reference.cTY / reference.m2T;
+        EXPECT_EQ(f.count, reference.n);
+        EXPECT_EQ(f.fullScaleCount, fullScale);
+        EXPECT_EQ(f.meanVolts, static_cast<double>((reference.y0 + reference.meanY) * f.lsbVolts));
+        EXPECT_EQ(f.sigmaCodes, static_cast<double>(std::sqrt(reference.m2Y / (n - 1))));
+        EXPECT_EQ(f.driftMicrovoltsPerMinute, static_cast<double>(slope * (f.lsbVolts * 1e6) * 60));
+        EXPECT_EQ(f.sigmaDetrendedCodes,
+            static_cast<double>(std::sqrt((reference.m2Y - reference.cTY * slope) / (n - 1))));
+    }
+    EXPECT_EQ(accumulator.Count(), reference.n);
+}
+
 TEST(NoiseFigures, TooFewReadingsGiveNoFigureRatherThanAWrongOne)
 {
     EXPECT_TRUE(std::isnan(ComputeNoiseFigures({}, 0, 0).meanVolts));
@@ -303,6 +365,20 @@ TEST(TemperatureFigures, CountMinimumMeanMaximum)
     EXPECT_DOUBLE_EQ(f.min, -0.5);
     EXPECT_DOUBLE_EQ(f.mean, 17.0);
     EXPECT_DOUBLE_EQ(f.max, 25.0);
+
+    // Summed in batches, taken in the middle of one and at its end: the
+    // mean of one reading at a time, to the bit.
+    TemperatureAccumulator many;
+    long double mean = 0;
+    for (int i = 1; i <= 130; ++i) {
+        const long double degrees = static_cast<long double>(200 + (i * 37) % 23) / 10;
+        many.Add(degrees);
+        mean += (degrees - mean) / i;
+        ASSERT_EQ(many.Figures().mean, static_cast<double>(mean)) << i;
+        ASSERT_EQ(many.Figures().count, static_cast<std::size_t>(i));
+    }
+    EXPECT_EQ(many.Figures().min, 20.0);
+    EXPECT_EQ(many.Figures().max, 22.2);
 
     RunFigures run;
     TickRow row;

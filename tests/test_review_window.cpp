@@ -1,10 +1,13 @@
 #include "code_histogram.h"
 #include "fake_operator_dialogs.h"
 #include "noise_table.h"
+#include "recording_reader.h"
 #include "review_chart.h"
+#include "review_figures.h"
 #include "review_window.h"
 #include "reviews.h"
 #include "span_figures.h"
+#include "span_figures_worker.h"
 #include "temporary_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +16,12 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -75,6 +81,7 @@ TEST_F(ReviewWindows, AFileOpensWithItsFiguresAndSidecar)
         QStringLiteral("VELTAR-2T v1.07, начало 2026-12-17T09:00:00.000Z"));
     EXPECT_EQ(
         window->Chart->View().title, QStringLiteral("VELTAR-2T v1.07, 2026-12-17T09:00:00.000Z"));
+    ASSERT_TRUE(veltar::testing::WaitForFigures(*window));
     const auto figures = veltar::record::SpanFigures(window->Recording(), {0, 200});
     const auto sets = figures.ChannelSets();
     ASSERT_EQ(sets.size(), 2U);
@@ -128,6 +135,46 @@ TEST_F(ReviewWindows, AFileChosenInTheDialogOpens)
     ASSERT_TRUE(ended.wait(20000));
     EXPECT_NE(reviews.WindowFor(path), nullptr);
     reviews.AskAndOpen(nullptr); // cancelled: nothing happens
+}
+
+// Spans asked for one after another: only the last one's figures arrive,
+// the same as worked out on the spot; one asked for later arrives too.
+TEST(SpanFiguresWorker, TheLatestSpanWinsAndStaleFiguresAreDropped)
+{
+    veltar::record::RecordingReader reader;
+    ASSERT_TRUE(reader.Feed(Header + Rows(3000)));
+    auto read = reader.Finish();
+    ASSERT_TRUE(read) << read.Message();
+    const auto recording
+        = std::make_shared<const veltar::record::LoadedRecording>(std::move(read).Value());
+    veltar::SpanFiguresWorker worker(recording);
+    std::vector<std::shared_ptr<const veltar::ReviewSpanFigures>> arrived;
+    QObject::connect(&worker, &veltar::SpanFiguresWorker::Ready,
+        [&arrived](std::shared_ptr<const veltar::ReviewSpanFigures> figures) {
+            arrived.push_back(std::move(figures));
+        });
+    EXPECT_FALSE(worker.Pending());
+    worker.Request({0, 3000});
+    // Time to work it out and send it, while this thread takes no events:
+    // it arrives after the later requests, stale.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    worker.Request({100, 2500});
+    worker.Request({200, 900});
+    EXPECT_TRUE(worker.Pending());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Pending(); }, 60000));
+    QTest::qWait(100); // room for a stale result to arrive, which it must not
+    ASSERT_EQ(arrived.size(), 1U);
+    const auto expected = veltar::ComputeReviewSpanFigures(*recording, {200, 900});
+    EXPECT_EQ(arrived[0]->span.begin, 200U);
+    EXPECT_EQ(arrived[0]->span.end, 900U);
+    ASSERT_EQ(arrived[0]->sets.size(), expected.sets.size());
+    EXPECT_EQ(arrived[0]->lastSets[0].count, expected.lastSets[0].count);
+    EXPECT_EQ(arrived[0]->codes[1], expected.codes[1]);
+
+    worker.Request({0, 10});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !worker.Pending(); }, 60000));
+    ASSERT_EQ(arrived.size(), 2U);
+    EXPECT_EQ(arrived[1]->span.end, 10U);
 }
 
 } // namespace

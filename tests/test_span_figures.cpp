@@ -2,12 +2,16 @@
 // the recording made live from the same rows, and the figures of a span.
 #include "csv_format.h"
 #include "recording_reader.h"
+#include "row_span.h"
 #include "run_figures.h"
 #include "span_figures.h"
+#include "streamed_figures.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,12 +51,18 @@ std::vector<TickRow> LiveRows()
     return rows;
 }
 
-LoadedRecording ReadBack(const std::vector<TickRow> &rows)
+std::string TextOf(const std::vector<TickRow> &rows)
 {
     std::string text(CsvHeader);
     text += '\n';
     for (const TickRow &row : rows)
         text += CsvLine(row);
+    return text;
+}
+
+LoadedRecording ReadBack(const std::vector<TickRow> &rows)
+{
+    const std::string text = TextOf(rows);
     RecordingReader reader;
     EXPECT_TRUE(reader.Feed(text));
     Result<LoadedRecording> read = reader.Finish();
@@ -94,9 +104,9 @@ void ExpectSameFigures(const RunFigures &live, const RunFigures &read)
                 a[i].spectra.allan[k].deviationCodes, b[i].spectra.allan[k].deviationCodes, "adev");
     }
     EXPECT_EQ(live.Temperature().count, read.Temperature().count);
-    EXPECT_EQ(live.Temperature().mean, read.Temperature().mean);
-    EXPECT_EQ(live.Temperature().min, read.Temperature().min);
-    EXPECT_EQ(live.Temperature().max, read.Temperature().max);
+    ExpectSame(live.Temperature().mean, read.Temperature().mean, "temperature mean");
+    ExpectSame(live.Temperature().min, read.Temperature().min, "temperature min");
+    ExpectSame(live.Temperature().max, read.Temperature().max, "temperature max");
 }
 
 TEST(SpanFigures, AFileReadBackGivesTheLiveFiguresExactly)
@@ -135,6 +145,84 @@ TEST(SpanFigures, ASpanKeepsTheSetsAndSettlingOfTheWholeFile)
     EXPECT_EQ(early.ChannelSets()[0].figures.count, 40U - 1 - 5);
     // A span across the change keeps two sets per channel.
     EXPECT_EQ(SpanFigures(recording, {50, 70}).ChannelSets().size(), 4U);
+}
+
+// Rows of two sessions: the live rows, then the same appended an hour later
+// (elapsed_s starts again).
+std::vector<TickRow> TwoSessions()
+{
+    std::vector<TickRow> rows = LiveRows();
+    for (TickRow row : LiveRows()) {
+        row.time += std::chrono::hours(1);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The figures made while the text is read, piece by piece, in a thread of
+// their own, against those of the same span over the loaded recording.
+TEST(StreamedFigures, GiveTheFiguresOfTheSpanOverTheLoadedRecording)
+{
+    const std::string text = TextOf(TwoSessions());
+    const LoadedRecording whole = ReadBack(TwoSessions());
+    ASSERT_EQ(whole.Sessions().size(), 2U);
+    const auto at = [&whole](std::size_t row, std::int64_t shift = 0) {
+        return std::optional<SpanBound>(SpanBound {false, whole.At(row).axisMillis + shift});
+    };
+    const std::optional<SpanBound> open;
+    struct Case
+    {
+        const char *what;
+        std::optional<SpanBound> from;
+        std::optional<SpanBound> to;
+    };
+    const Case cases[] = {
+        {"the whole file", open, open},
+        {"from the first row of a set", at(60), open},
+        {"to the last row before a change", open, at(59)},
+        {"from just after a set's first row", at(60, 1), at(100)},
+        {"across the two sessions", at(100), at(150)},
+        {"the second session", at(120), open},
+        {"after the last row", at(239, 1), open},
+        {"an end before the start", at(50), at(40)},
+    };
+    for (const Case &c : cases) {
+        for (const std::size_t pieceSize : {std::size_t {7}, std::size_t {1000}, text.size()}) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(pieceSize));
+            const std::optional<AxisWindow> window = AxisWindowOf(c.from, c.to);
+            ASSERT_TRUE(window);
+            StreamedFigures streamed(*window);
+            RecordingReader reader;
+            reader.ListenToRows([&streamed](const LoadedRecording &recording, std::size_t first,
+                                    std::size_t end) { streamed.Take(recording, first, end); });
+            for (std::size_t offset = 0; offset < text.size(); offset += pieceSize)
+                ASSERT_TRUE(reader.Feed(std::string_view(text).substr(offset, pieceSize)));
+            const Result<LoadedRecording> read = reader.Finish();
+            ASSERT_TRUE(read) << read.Message();
+            const RowSpan span = SelectRows(*read, c.from, c.to);
+            const RunFigures figures = streamed.Finish();
+            EXPECT_EQ(figures.Rows(), static_cast<long long>(span.Size()));
+            ExpectSameFigures(SpanFigures(*read, span), figures);
+        }
+    }
+    // A UTC end is found only over the whole file.
+    EXPECT_FALSE(AxisWindowOf(SpanBound {true, 1797499613512}, open));
+}
+
+TEST(StreamedFigures, AReadingThatFailsLeavesNoThreadBehind)
+{
+    std::string text = TextOf(LiveRows());
+    text.insert(text.find('\n', text.size() / 2) + 1, "not,a,row\n");
+    StreamedFigures streamed;
+    RecordingReader reader;
+    reader.ListenToRows([&streamed](const LoadedRecording &recording, std::size_t first,
+                            std::size_t end) { streamed.Take(recording, first, end); });
+    bool failed = false;
+    for (std::size_t at = 0; at < text.size() && !failed; at += 500)
+        failed = !reader.Feed(std::string_view(text).substr(at, 500));
+    EXPECT_TRUE(failed);
+    // The rows before the bad line were taken; the figures are dropped
+    // unfinished, and the destructor stops the thread.
 }
 
 } // namespace

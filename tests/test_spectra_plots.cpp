@@ -9,6 +9,7 @@
 #include "log_log_plot.h"
 #include "noise_spectra_plots.h"
 #include "recording_reader.h"
+#include "review_figures.h"
 #include "review_window.h"
 #include "span_figures.h"
 #include "test_measurements_fixture.h"
@@ -263,6 +264,7 @@ TEST(ReviewWindowSpectra, ShowEachChannelsLastSetOfARecordedFile)
     auto recording = std::make_shared<const record::LoadedRecording>(std::move(read).Value());
 
     veltar::ReviewWindow window(QString::fromStdString((folder / "run.csv").string()), recording);
+    ASSERT_TRUE(veltar::testing::WaitForFigures(window));
     const std::vector<record::ChannelSetFigures> sets
         = record::SpanFigures(*recording, {0, recording->Size()}).ChannelSets();
     ASSERT_EQ(sets.size(), 4U);

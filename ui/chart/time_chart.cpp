@@ -125,7 +125,9 @@ void TimeChart::RowsChanged()
 }
 
 // Paints as PaintChart does, keeping the still part and the envelopes from
-// one picture to the next while they stay the same: the same pixels.
+// one picture to the next while they stay the same: the same pixels. The
+// whole picture is kept too: a repaint that changes nothing in it (a cursor
+// moving over the chart, a window uncovered) only lays it down again.
 void TimeChart::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
@@ -136,13 +138,21 @@ void TimeChart::paintEvent(QPaintEvent * /*event*/)
     plot::ChartPainter chart(painter, area, view);
     const plot::ChartScene scene = chart.Plan(kept_);
     const plot::StillKey key = chart.KeyOf(scene);
-    if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
-        || !(key == stillKey_)) {
+    const qreal ratio = devicePixelRatioF();
+    const long long version = data_->Version();
+    const bool stillChanged
+        = still_.isNull() || still_.devicePixelRatio() != ratio || !(key == stillKey_);
+    if (stillChanged) {
         PaintStill(view, scene);
         stillKey_ = key;
     }
-    painter.drawImage(QPointF(0, 0), still_);
-    chart.PaintMoving(scene);
+    if (stillChanged || picture_.isNull() || !(scene.grid == pictureGrid_)
+        || version != pictureVersion_) {
+        PaintPicture(view, scene);
+        pictureGrid_ = scene.grid;
+        pictureVersion_ = version;
+    }
+    painter.drawImage(QPointF(0, 0), picture_);
     paintedGrid_ = scene.grid;
     paintedNewest_ = Newest();
 }
@@ -155,6 +165,15 @@ void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &
     QPainter painter(&still_);
     painter.setFont(font());
     plot::ChartPainter(painter, QRectF(rect()), view).PaintStill(scene);
+}
+
+// The still part with the moving part over it.
+void TimeChart::PaintPicture(const plot::ChartView &view, const plot::ChartScene &scene)
+{
+    picture_ = still_.copy();
+    QPainter painter(&picture_);
+    painter.setFont(font());
+    plot::ChartPainter(painter, QRectF(rect()), view).PaintMoving(scene);
 }
 
 QRectF TimeChart::PlotArea() const

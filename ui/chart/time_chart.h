@@ -79,6 +79,7 @@ protected:
 private:
     void Changed(bool wasFollowing);
     void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
+    void PaintPicture(const plot::ChartView &view, const plot::ChartScene &scene);
 
     std::unique_ptr<plot::ChartData> data_;
     KeptEnvelopes kept_;
@@ -86,6 +87,11 @@ private:
     // labels, horizontal grid lines), painted again only when its key changes.
     QImage still_;
     plot::StillKey stillKey_;
+    // The whole last picture, laid down again while its grid, its still part
+    // and the data's version stay the same.
+    QImage picture_;
+    plot::ColumnGrid pictureGrid_;
+    long long pictureVersion_ = 0;
     // What the last picture showed: the stretch and the newest row then.
     plot::ColumnGrid paintedGrid_;
     double paintedNewest_ = 0;

@@ -26,10 +26,17 @@ CodeHistogram::CodeHistogram(const QString &title, QWidget *parent)
     UpdateDescription();
 }
 
+// New codes that give the same bars, to the pixel, and the same labels are
+// kept without painting again: with many readings one more moves a bar by
+// less than a pixel.
 void CodeHistogram::SetCodes(std::vector<std::int32_t> codes)
 {
     codes_ = std::move(codes);
     UpdateDescription();
+    Picture picture = PictureOf(size());
+    if (shown_ && picture == *shown_)
+        return;
+    shown_ = std::move(picture);
     update();
 }
 
@@ -58,6 +65,39 @@ QSize CodeHistogram::minimumSizeHint() const
     return {120, 80};
 }
 
+CodeHistogram::Picture CodeHistogram::PictureOf(const QSize &size) const
+{
+    Picture picture;
+    picture.size = size;
+    picture.bars = QRect(MarginX, TitleHeight + 2, size.width() - 2 * MarginX,
+        size.height() - TitleHeight - LabelHeight - 4);
+    const QRect &bars = picture.bars;
+    if (codes_.empty() || bars.width() < MinimumBarWidth || bars.height() < 2)
+        return picture;
+    // About twice the square root of N bins at most (and no more than the
+    // width holds): few readings spread over many codes still read as a shape.
+    const int readable = std::max(8, static_cast<int>(2 * std::sqrt(codes_.size())));
+    const Bins bins
+        = Count(codes_, std::min(readable, std::max(1, bars.width() / MinimumBarWidth)));
+    const int most = *std::max_element(bins.counts.begin(), bins.counts.end());
+    const double barWidth = static_cast<double>(bars.width()) / bins.counts.size();
+    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
+        const double h = (bars.height() - 2) * static_cast<double>(bins.counts[i]) / most;
+        // The pixels an unsmoothed fill of the exact rectangle covers.
+        const QRectF bar(
+            bars.left() + i * barWidth, bars.bottom() - h, std::max(1.0, barWidth - 1), h);
+        picture.exact.push_back(bar);
+        picture.filled.push_back(QRect(QPoint(qRound(bar.left()), qRound(bar.top())),
+            QPoint(qRound(bar.right()) - 1, qRound(bar.bottom()) - 1)));
+    }
+    picture.lowest = bins.lowest;
+    picture.highest
+        = bins.lowest + bins.binWidth * static_cast<std::int64_t>(bins.counts.size()) - 1;
+    picture.binWidth = bins.binWidth;
+    picture.any = true;
+    return picture;
+}
+
 void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
@@ -66,41 +106,30 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
     painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
         painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
-    const QRect bars(
-        MarginX, TitleHeight + 2, width() - 2 * MarginX, height() - TitleHeight - LabelHeight - 4);
+    shown_ = PictureOf(size());
+    const Picture &picture = *shown_;
+    const QRect &bars = picture.bars;
     painter.drawRect(bars.adjusted(0, 0, -1, -1));
-    if (codes_.empty() || bars.width() < MinimumBarWidth || bars.height() < 2) {
+    if (!picture.any) {
         painter.drawText(bars, Qt::AlignCenter, QStringLiteral("нет отсчётов"));
         return;
     }
-    // About twice the square root of N bins at most (and no more than the
-    // width holds): few readings spread over many codes still read as a shape.
-    const int readable = std::max(8, static_cast<int>(2 * std::sqrt(codes_.size())));
-    const Bins bins
-        = Count(codes_, std::min(readable, std::max(1, bars.width() / MinimumBarWidth)));
-    const int most = *std::max_element(bins.counts.begin(), bins.counts.end());
-    const double barWidth = static_cast<double>(bars.width()) / bins.counts.size();
     const QColor fill = palette().highlight().color();
-    for (std::size_t i = 0; i < bins.counts.size(); ++i) {
-        const double h = (bars.height() - 2) * static_cast<double>(bins.counts[i]) / most;
-        const QRectF bar(
-            bars.left() + i * barWidth, bars.bottom() - h, std::max(1.0, barWidth - 1), h);
+    for (const QRectF &bar : picture.exact)
         painter.fillRect(bar, fill);
-    }
-    PaintCodeLabels(painter, QRect(MarginX, bars.bottom() + 2, bars.width(), LabelHeight), bins);
+    PaintCodeLabels(painter, QRect(MarginX, bars.bottom() + 2, bars.width(), LabelHeight), picture);
 }
 
 // The lowest code at the left, the highest at the right and what a bar
 // holds between them; on a narrow histogram only what fits without overlap,
 // in that order of importance.
-void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, const Bins &bins)
+void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture)
 {
-    const std::int64_t highest = bins.lowest + bins.binWidth * bins.counts.size() - 1;
-    const QString low = QString::number(bins.lowest);
-    const QString high = QString::number(highest);
-    const QString middle = bins.binWidth == 1
+    const QString low = QString::number(picture.lowest);
+    const QString high = QString::number(picture.highest);
+    const QString middle = picture.binWidth == 1
         ? QStringLiteral("коды")
-        : QStringLiteral("коды, по %1 в столбце").arg(bins.binWidth);
+        : QStringLiteral("коды, по %1 в столбце").arg(picture.binWidth);
     const QFontMetrics metrics = painter.fontMetrics();
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     const int ends = metrics.horizontalAdvance(low) + metrics.horizontalAdvance(high) + gap;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 class QPainter;
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace veltar {
@@ -39,11 +41,34 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // What a picture of the codes at a size shows: the frame of the bars,
+    // the pixels each bar fills, the codes and bin width of the labels.
+    struct Picture
+    {
+        QSize size;
+        QRect bars;
+        bool any = false;
+        std::vector<QRectF> exact; // as painted
+        std::vector<QRect> filled; // the pixels each covers
+        std::int64_t lowest = 0;
+        std::int64_t highest = 0;
+        std::int64_t binWidth = 1;
+
+        bool operator==(const Picture &other) const
+        {
+            return size == other.size && bars == other.bars && any == other.any
+                && filled == other.filled && lowest == other.lowest && highest == other.highest
+                && binWidth == other.binWidth;
+        }
+    };
+    Picture PictureOf(const QSize &size) const;
+    static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
     void UpdateDescription();
-    static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Bins &bins);
 
     QString title_;
     std::vector<std::int32_t> codes_;
+    // The picture shown (or asked for).
+    std::optional<Picture> shown_;
 };
 
 } // namespace veltar

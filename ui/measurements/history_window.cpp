@@ -17,6 +17,7 @@
 #include "ring_cursor_rows.h"
 #include "row_ring.h"
 #include "save_painting.h"
+#include "steady_label_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,7 +132,8 @@ QWidget *HistoryWindow::BuildTopRow()
     layout->addWidget(spanLabel);
     layout->addWidget(SpanList);
     layout->addWidget(PauseBox);
-    layout->addWidget(RowsLabel, 1);
+    // Its count changes at every row: the window is not laid out again for it.
+    layout->addWidget(new SteadyLabelBox(RowsLabel, row), 1);
     layout->addWidget(SaveImageButton);
     layout->addWidget(ExportButton);
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace veltar {
@@ -32,8 +33,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Repaints unless the series fall on the pixels shown.
+    void UpdateIfMoved();
+
     plot::LogLogView view_;
     std::vector<plot::LogLogSeries> series_;
+    // What the last picture (or the one asked for) shows.
+    std::optional<plot::LogLogKey> shown_;
 };
 
 } // namespace veltar

@@ -1,5 +1,7 @@
 #include "noise_table.h"
 
+#include "steady_label_box.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
@@ -78,14 +80,15 @@ NoiseTable::NoiseTable(QWidget *parent)
             cell->setTextFormat(Qt::PlainText);
             cell->setAccessibleName(QStringLiteral("%1, канал %2").arg(name).arg(channel));
             cells_[line][channel - 1] = cell;
-            grid->addWidget(cell, line + 1, channel);
+            // New figures at every row do not lay the window out again.
+            grid->addWidget(new SteadyLabelBox(cell, this), line + 1, channel);
         }
     }
     temperature_ = new QLabel(this);
     temperature_->setObjectName(QStringLiteral("TemperatureFigures"));
     temperature_->setAccessibleName(QStringLiteral("Температура"));
     temperature_->setTextFormat(Qt::PlainText);
-    grid->addWidget(temperature_, Lines + 1, 0, 1, 3);
+    grid->addWidget(new SteadyLabelBox(temperature_, this), Lines + 1, 0, 1, 3);
     grid->setRowStretch(Lines + 2, 1);
 }
 

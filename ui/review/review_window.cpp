@@ -8,7 +8,7 @@
 #include "recording_cursor_rows.h"
 #include "review_chart.h"
 #include "sidecar_summary.h"
-#include "span_figures.h"
+#include "span_figures_worker.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -18,43 +18,6 @@
 #include <utility>
 
 namespace veltar {
-
-namespace {
-
-// Histograms show at most this many codes: the newest of the set.
-constexpr std::size_t MostCodes = 1 << 21;
-
-// The last set of a channel among the figures, or empty figures.
-record::NoiseFigures LastSet(const std::vector<record::ChannelSetFigures> &sets, int channel,
-    std::optional<record::ChannelSetKey> &key)
-{
-    for (auto set = sets.rbegin(); set != sets.rend(); ++set) {
-        if (set->key.channel == channel) {
-            key = set->key;
-            return set->figures;
-        }
-    }
-    return {};
-}
-
-// The signed codes of a channel's readings in the span under `key`, newest last.
-std::vector<std::int32_t> CodesOf(const record::LoadedRecording &recording, record::RowSpan span,
-    int channel, const record::ChannelSetKey &key)
-{
-    std::vector<std::int32_t> codes;
-    for (std::size_t i = span.end; i > span.begin && codes.size() < MostCodes; --i) {
-        const std::size_t row = i - 1;
-        if (!(record::KeyOf(recording.Config(row), channel) == key))
-            continue;
-        const record::ChannelValue value = recording.Channel(row, channel);
-        if (value.present && !value.fullScale)
-            codes.push_back(record::SignedCode(value.code, key.scaleMode));
-    }
-    std::reverse(codes.begin(), codes.end());
-    return codes;
-}
-
-} // namespace
 
 ReviewWindow::ReviewWindow(
     const QString &path, std::shared_ptr<const record::LoadedRecording> recording, QWidget *parent)
@@ -88,6 +51,8 @@ ReviewWindow::ReviewWindow(
     Chart = new ReviewChart(*recording_, this);
     Chart->SetTitle(plot::ChartTitleOf(sidecar));
     Chart->SetShowTemperature(sidecar.thermometer.value_or(recording_->HasTemperature()));
+    Worker = new SpanFiguresWorker(recording_, this);
+    connect(Worker, &SpanFiguresWorker::Ready, this, &ReviewWindow::ShowFigures);
     Cursors = new ChartCursors(
         *Chart, [chart = Chart] { return chart->View(); },
         std::make_unique<RecordingCursorRows>(*recording_), this);
@@ -140,32 +105,38 @@ void ReviewWindow::CursorsChanged()
 {
     Readout->Show(Cursors->Pair(), Cursors->Rows());
     const std::optional<record::RowSpan> span = Cursors->Span();
+    betweenCursors_ = span.has_value();
     ShowSpan(span.value_or(record::RowSpan {0, recording_->Size()}));
-    if (span)
-        SetNote->setText(QStringLiteral("Между курсорами. ") + SetNote->text());
 }
 
 void ReviewWindow::ShowSpan(record::RowSpan span)
 {
-    const record::RunFigures figures = record::SpanFigures(*recording_, span);
-    std::vector<record::ChannelSetFigures> sets = figures.ChannelSets();
-    if (recording_->Source() == record::ConfigSource::Unknown)
-        record::KeepCodesOnly(sets);
-    std::optional<record::ChannelSetKey> key1;
-    std::optional<record::ChannelSetKey> key2;
-    const record::NoiseFigures channel1 = LastSet(sets, 1, key1);
-    const record::NoiseFigures channel2 = LastSet(sets, 2, key2);
-    Figures->Show(
-        channel1, channel2, figures.Temperature(), std::max(channel1.count, channel2.count));
-    SetNote->setText(
-        QStringLiteral("Строк: %1. Наборов: %2; показан последний набор каждого канала.")
-            .arg(span.Size())
-            .arg(sets.size()));
-    Histogram1->SetCodes(
-        key1 ? CodesOf(*recording_, span, 1, *key1) : std::vector<std::int32_t> {});
-    Histogram2->SetCodes(
-        key2 ? CodesOf(*recording_, span, 2, *key2) : std::vector<std::int32_t> {});
-    SpectraPlots->ShowSpectra(sets);
+    Worker->Request(span);
+    // The figures on show stay until the new ones come, said to be old.
+    ShowNote(QStringLiteral("Строк: %1. Показатели вычисляются…").arg(span.Size()));
+}
+
+void ReviewWindow::ShowNote(const QString &text)
+{
+    SetNote->setText(betweenCursors_ ? QStringLiteral("Между курсорами. ") + text : text);
+}
+
+bool ReviewWindow::FiguresPending() const
+{
+    return Worker->Pending();
+}
+
+void ReviewWindow::ShowFigures(std::shared_ptr<const ReviewSpanFigures> shown)
+{
+    const auto &[channel1, channel2] = shown->lastSets;
+    Figures->Show(channel1, channel2, shown->temperature, std::max(channel1.count, channel2.count));
+    ShowNote(QStringLiteral("Строк: %1. Наборов: %2; показан последний набор каждого канала.")
+                 .arg(shown->span.Size())
+                 .arg(shown->sets.size()));
+    Histogram1->SetCodes(shown->codes[0]);
+    Histogram2->SetCodes(shown->codes[1]);
+    SpectraPlots->ShowSpectra(shown->sets);
+    Q_EMIT FiguresShown();
 }
 
 } // namespace veltar

@@ -1,0 +1,152 @@
+// The history window's widgets that change at every row repaint and lay the
+// window out only when what they show changes: a label's new text in the
+// room it has, figures that move by less than a pixel, a histogram whose
+// bars keep their pixels.
+#include "code_histogram.h"
+#include "event_counter.h"
+#include "log_log_plot.h"
+#include "steady_label_box.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using veltar::CodeHistogram;
+using veltar::LogLogPlot;
+using veltar::SteadyLabelBox;
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *steady = new QLabel(QStringLiteral("Строк в памяти: 10"));
+    auto *box = new SteadyLabelBox(steady);
+    auto *plain = new QLabel(QStringLiteral("Строк в памяти: 10"));
+    layout->addWidget(box);
+    layout->addWidget(plain);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    ASSERT_EQ(steady->geometry(), box->rect());
+
+    EventCounter layouts(window, QEvent::LayoutRequest);
+    plain->setText(QStringLiteral("Строк в памяти: 11"));
+    Settle();
+    ASSERT_GT(layouts.Count(), 0) << "a plain label lays the window out at each text";
+
+    const int before = layouts.Count();
+    const QSize size = box->size();
+    for (const char *text : {"Строк в памяти: 12", "Строк в памяти: 9", ""}) {
+        SCOPED_TRACE(text);
+        steady->setText(QString::fromUtf8(text));
+        Settle();
+        EXPECT_EQ(layouts.Count(), before);
+        EXPECT_EQ(box->size(), size);
+        EXPECT_EQ(steady->geometry(), box->rect());
+        EXPECT_EQ(steady->text(), QString::fromUtf8(text));
+    }
+
+    // A text wider than the room so far: the window gives it the room.
+    steady->setText(QStringLiteral("Строк в памяти: 172800 (пауза: новые строки не показаны, "
+                                   "но сохраняются)"));
+    Settle();
+    EXPECT_GT(layouts.Count(), before);
+    EXPECT_GE(steady->width(), steady->sizeHint().width());
+    EXPECT_EQ(steady->geometry(), box->rect());
+}
+
+std::vector<veltar::plot::LogLogSeries> Series(double scale)
+{
+    veltar::plot::LogLogSeries series {QStringLiteral("Канал 1"), Qt::blue, {}};
+    for (int i = 0; i < 12; ++i)
+        series.points.emplace_back(0.1 * (1 << i), 40.0 / (1 + i) * scale);
+    return {series};
+}
+
+TEST(LogLogPlot, RepaintsOnlyWhenAPointMovesByAPixel)
+{
+    LogLogPlot plot(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("мкВ")});
+    plot.resize(320, 220);
+    plot.SetSeries(Series(1));
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    Settle();
+    EventCounter paints(plot, QEvent::Paint);
+
+    plot.SetSeries(Series(1.00001)); // far under a pixel
+    Settle();
+    EXPECT_EQ(paints.Count(), 0);
+    EXPECT_EQ(plot.Series()[0].points, Series(1.00001)[0].points) << "kept for a saved image";
+
+    plot.SetSeries(Series(1.5));
+    Settle();
+    EXPECT_EQ(paints.Count(), 1);
+    plot.SetView(plot.View());
+    Settle();
+    EXPECT_EQ(paints.Count(), 1);
+    plot.SetView(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("коды")});
+    Settle();
+    EXPECT_EQ(paints.Count(), 2);
+}
+
+// 2000 readings of one code and `fewer` of another five codes up: the small
+// bar is `fewer` / 2000 of the tallest.
+std::vector<std::int32_t> TwoCodes(int fewer)
+{
+    std::vector<std::int32_t> codes(2000, 100);
+    codes.insert(codes.end(), static_cast<std::size_t>(fewer), 105);
+    return codes;
+}
+
+TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
+{
+    // 98 pixels for the tallest bar: 20 and 21 readings of 2000 both end
+    // on the same pixel row (0.98 and 1.03 pixels high).
+    const QSize size(240, 134);
+    const auto picture = [&size](const std::vector<std::int32_t> &codes) {
+        CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+        histogram.resize(size);
+        histogram.SetCodes(codes);
+        return histogram.grab().toImage();
+    };
+    ASSERT_TRUE(picture(TwoCodes(20)) == picture(TwoCodes(21)));
+    ASSERT_FALSE(picture(TwoCodes(20)) == picture(TwoCodes(40)));
+
+    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    histogram.resize(size);
+    histogram.SetCodes(TwoCodes(20));
+    histogram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
+    Settle();
+    EventCounter paints(histogram, QEvent::Paint);
+    const struct
+    {
+        int fewer;
+        int paints;
+    } steps[] = {{21, 0}, {20, 0}, {40, 1}, {40, 1}, {0, 2}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.fewer);
+        histogram.SetCodes(TwoCodes(step.fewer));
+        Settle();
+        EXPECT_EQ(paints.Count(), step.paints);
+        EXPECT_EQ(histogram.Codes(), TwoCodes(step.fewer));
+    }
+}
+
+} // namespace
