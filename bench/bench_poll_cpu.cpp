@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,7 +43,7 @@ constexpr double WarmUpSeconds = 3;
 
 struct Window
 {
-    enum class Kind { Bare, Polling };
+    enum class Kind { Bare, Sleeping, Polling };
     const char *name;
     Kind kind;
     int port; // COM port of its simulator
@@ -54,28 +55,43 @@ struct Window
 // from codes that change from tick to tick as the converter's noise makes
 // them, so each is repainted as often and with as many characters; the
 // status line gets the unit's identity, as after every good poll.
+//
+// A sleeping bare window also sleeps through each exchange's wire time
+// before it sets that exchange's cells, as a link must wait for each reply:
+// one wake-up per exchange and no port, the floor of any link.
 class BareTicks
 {
 public:
-    BareTicks(TForm1 &form, bool thermometer)
+    BareTicks(TForm1 &form, bool thermometer, bool sleeping)
         : form_(form)
         , thermometer_(thermometer)
+        , sleeping_(sleeping)
     { }
 
     void Tick()
     {
         ++count_;
         form_.SetStatus(std::string(ProductIdentity));
-        if (thermometer_)
+        if (thermometer_) {
+            WireTime(std::chrono::microseconds(8900));
             form_.SetCell(Cell::Temp,
                 TemperatureText(TemperatureFromReply(static_cast<std::uint8_t>(40 + count_ % 3), 0,
                                     static_cast<std::uint8_t>(count_ % 16), 16),
                     "."));
+        }
+        WireTime(std::chrono::microseconds(8300));
         Channel(Cell::ADC1, Cell::Code1, 0x3F0000);
+        WireTime(std::chrono::microseconds(8300));
         Channel(Cell::ADC2, Cell::Code2, 0xEA0000);
     }
 
 private:
+    void WireTime(std::chrono::microseconds exchange) const
+    {
+        if (sleeping_)
+            std::this_thread::sleep_for(exchange);
+    }
+
     void Channel(Cell volts, Cell code, std::int32_t middle)
     {
         const auto noise = static_cast<std::int32_t>((count_ * 2654435761U) % 512);
@@ -87,6 +103,7 @@ private:
 
     TForm1 &form_;
     bool thermometer_;
+    bool sleeping_;
     std::uint32_t count_ = 0;
 };
 
@@ -116,8 +133,8 @@ int RunWindow(const Window &window, double seconds)
     const SettingsLocation location = WindowSettings(folder, window.port, window.useThermometer);
     Wsp32FrameLibrary library;
     TForm1 form(library, location, ".");
-    BareTicks bare(form, window.useThermometer);
-    if (window.kind == Window::Kind::Bare) {
+    BareTicks bare(form, window.useThermometer, window.kind == Window::Kind::Sleeping);
+    if (window.kind != Window::Kind::Polling) {
         QObject::disconnect(form.Timer, &QTimer::timeout, &form, nullptr);
         QObject::connect(form.Timer, &QTimer::timeout, &form, [&bare] { bare.Tick(); });
     }
@@ -153,33 +170,43 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
         return 1;
     }
-    // Each polling window follows its bare window.
+    // Each polling window follows its bare window and the sleeping one.
     const Window windows[] = {
         {"bare: sets the 4 cells of channels 1, 2", Window::Kind::Bare, 0, false},
+        {"bare, sleeping through 2 exchanges", Window::Kind::Sleeping, 0, false},
         {"polling channels 1 and 2", Window::Kind::Polling, 223, false},
         {"bare: sets those and the temperature", Window::Kind::Bare, 0, true},
+        {"bare, sleeping through 3 exchanges", Window::Kind::Sleeping, 0, true},
         {"polling with the thermometer", Window::Kind::Polling, 224, true},
     };
     std::vector<SideBySideChild> children;
     for (const Window &window : windows)
         children.push_back(StartChild([&window, seconds] { return RunWindow(window, seconds); }));
     std::printf("veltar-sim child processes, 19200-baud pacing; %.0f s side by side after "
-                "%.0f s warm-up; CPU of each window's process, %% of one core.\n"
-                "A bare window is the main window whose timer sets the cells its polling "
-                "window sets,\nwith texts of the same length that change every tick, and the "
-                "status line, without the link.\n",
+                "%.0f s warm-up;\nCPU of each window's process, %% of one core. A bare window "
+                "is the main window whose\ntimer sets the cells its polling window sets, with "
+                "texts of the same length that\nchange every tick, and the status line, without "
+                "the link. A sleeping bare window\nalso sleeps through each exchange's wire time "
+                "before that exchange's cells: one\nwake-up an exchange and no port, the floor "
+                "of any link that waits for each reply.\n",
         seconds, WarmUpSeconds);
     double bare = 0;
+    double sleeping = 0;
     for (std::size_t i = 0; i < children.size(); ++i) {
         const std::string output = FinishChild(children[i]);
         const double cpu = std::atof(output.c_str());
         if (windows[i].kind == Window::Kind::Bare)
             bare = cpu;
+        if (windows[i].kind == Window::Kind::Sleeping)
+            sleeping = cpu;
         const std::size_t space = output.find(' ');
         const std::string texts
             = space == std::string::npos ? "" : output.substr(space + 1, output.size() - space - 2);
-        std::printf("%-40s CPU %6.3f %%  %5.2f x its bare window\n    timer %s\n", windows[i].name,
-            cpu, bare > 0 ? cpu / bare : 0.0, texts.c_str());
+        std::printf("%-40s CPU %6.3f %%  %5.2f x its bare window", windows[i].name, cpu,
+            bare > 0 ? cpu / bare : 0.0);
+        if (windows[i].kind == Window::Kind::Polling)
+            std::printf(", %5.2f x the sleeping one", sleeping > 0 ? cpu / sleeping : 0.0);
+        std::printf("\n    timer %s\n", texts.c_str());
     }
     std::printf("target: each polling window <= 1.3 x its bare window\n");
     return 0;
