@@ -253,6 +253,29 @@ TEST_F(HistoryWindowTicks, AConfigurationChangeFromTheMainWindowStartsTheFigures
     EXPECT_EQ(window.Figures->Cell(0, 2), QStringLiteral("1 из 64"));
 }
 
+// A window minimized for days is told nothing of the rows; shown again it
+// has them all.
+TEST_F(HistoryWindowTicks, AMinimizedWindowCatchesUpWhenShownAgain)
+{
+    veltar::Measurements &kept = Attach();
+    kept.History1->trigger();
+    veltar::HistoryWindow &window = *kept.Window();
+    Ticks(3);
+    ASSERT_EQ(window.RowsLabel->text(), QStringLiteral("Строк в памяти: 2"));
+
+    window.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(window.ShowsRows());
+    Ticks(4);
+    EXPECT_EQ(kept.Rows().Size(), 6U);
+    EXPECT_EQ(window.RowsLabel->text(), QStringLiteral("Строк в памяти: 2"));
+
+    window.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(window.ShowsRows());
+    EXPECT_EQ(window.RowsLabel->text(), QStringLiteral("Строк в памяти: 6"));
+    Ticks(1);
+    EXPECT_EQ(window.RowsLabel->text(), QStringLiteral("Строк в памяти: 7"));
+}
+
 TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCounted)
 {
     veltar::Measurements &kept = Attach();

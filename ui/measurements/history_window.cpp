@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -276,6 +278,16 @@ void HistoryWindow::HideRecording()
 {
     RecordingLabel->hide();
     RecordingLabel->clear();
+}
+
+void HistoryWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        if ((change->oldState() & Qt::WindowMinimized) != 0 && ShowsRows())
+            Q_EMIT Restored();
+    }
+    QWidget::changeEvent(event);
 }
 
 bool HistoryWindow::LiesOnAScreen(const QRect &geometry)

@@ -45,6 +45,10 @@ public:
     // Everything again from the rows and readings (after a reset, on showing).
     void Refresh();
 
+    // On the screen and not minimized: only then is it told of each row; a
+    // window minimized for days does no work for rows nobody sees.
+    bool ShowsRows() const { return isVisible() && !isMinimized(); }
+
     void SetTitle(const QString &title);
     void SetShowTemperature(bool show);
 
@@ -82,6 +86,11 @@ public:
 Q_SIGNALS:
     // "Открыть запись..." (Ctrl+O): the operator wants to review a recording.
     void OpenRecordingAsked();
+    // The window was minimized and is shown again: it should catch up.
+    void Restored();
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     // True when the whole rectangle lies on one of the screens there are now.

@@ -122,12 +122,16 @@ void Measurements::KeepRow(record::TickRow row)
     const bool restarted = readings_.Add(row);
     rows_.Append(std::move(row));
     pendingRestart_ = pendingRestart_ || restarted;
-    // A hidden window catches up when it is shown again.
-    if (window_ != nullptr && window_->isVisible()) {
-        window_->SetShowTemperature(form_.UseThermometer());
-        window_->SetTitle(ChartTitle());
-        window_->RowAdded(std::exchange(pendingRestart_, false));
-    }
+    // A hidden or minimized window catches up when it is shown again.
+    if (window_ != nullptr && window_->ShowsRows())
+        CatchUpWindow();
+}
+
+void Measurements::CatchUpWindow()
+{
+    window_->SetShowTemperature(form_.UseThermometer());
+    window_->SetTitle(ChartTitle());
+    window_->RowAdded(std::exchange(pendingRestart_, false));
 }
 
 void Measurements::ShowHistory()
@@ -141,12 +145,11 @@ void Measurements::ShowHistory()
             if (openRecording_)
                 openRecording_(window_.get());
         });
+        connect(window_.get(), &HistoryWindow::Restored, this, &Measurements::CatchUpWindow);
         ShowRecordingState();
     }
-    window_->SetShowTemperature(form_.UseThermometer());
-    window_->SetTitle(ChartTitle());
     window_->show();
-    window_->RowAdded(std::exchange(pendingRestart_, false));
+    CatchUpWindow();
     window_->raise();
     window_->activateWindow();
 }

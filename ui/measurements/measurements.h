@@ -84,6 +84,8 @@ private:
     void EndRecording(const std::string &reason);
     void RecordingFailed();
     void ShowRecordingState();
+    // The window shows the rows, figures and title as they are now.
+    void CatchUpWindow();
     QWidget *DialogParent() const;
     QString ChartTitle() const;
 
