@@ -5,7 +5,9 @@
 // - the load time and peak memory of the reader and of pandas.read_csv on the
 //   same file, each in a process of its own;
 // - the bytes a loaded row takes, with and without the summary;
-// - a repaint of the chart at 1600 × 900 of the whole, a day and a minute;
+// - a repaint of the chart at 1600 × 900 of the whole, a day and a minute,
+//   painted afresh, and by the review window's chart widget: a view moved by
+//   a pixel (the picture anew) and the same view again (its kept picture);
 // - veltar-report --stats on the file.
 // The file is removed at the end. Options: --rows N (a smaller try),
 // --dir FOLDER (where the file goes; /tmp by default), --keep; --file FILE
@@ -15,8 +17,9 @@
 #include "chart.h"
 #include "recording_envelopes.h"
 #include "recording_reader.h"
+#include "review_chart.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -149,6 +152,41 @@ double PaintMs(const veltar::record::LoadedRecording &recording, double from, do
     return Median(runs);
 }
 
+// The review window's chart widget over a span (0: the whole recording):
+// moved by about a pixel each time, and shown again unchanged.
+void PrintWidgetRepaints(const veltar::record::LoadedRecording &recording)
+{
+    veltar::ReviewChart chart(recording);
+    chart.resize(1600, 900);
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    const struct
+    {
+        const char *name;
+        double span;
+    } spans[] = {{"whole", 0}, {"a day", 86400}, {"a minute", 60}};
+    std::printf("review chart widget 1600x900:");
+    for (const auto &span : spans) {
+        chart.SetSpan(span.span);
+        chart.Pause();
+        chart.render(&image);
+        std::vector<double> moved;
+        std::vector<double> again;
+        for (int run = 0; run < 7; ++run) {
+            chart.Viewport().Pan(
+                (run % 2 == 0 ? 1.0 : -1.0) / 1600, chart.Oldest(), chart.Newest());
+            auto start = Clock::now();
+            chart.render(&image);
+            moved.push_back(Ms(Clock::now() - start));
+            start = Clock::now();
+            chart.render(&image);
+            again.push_back(Ms(Clock::now() - start));
+        }
+        std::printf(" %s: moved %.2f ms, again %.2f ms;", span.name, Median(moved), Median(again));
+    }
+    std::printf(" (target <= 16 each)\n");
+    std::fflush(stdout);
+}
+
 struct Arguments
 {
     long long rows = 9'072'000;
@@ -252,8 +290,9 @@ int main(int argc, char **argv)
     }
     PrintRowBytes(*read);
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     PrintPaints(*read);
+    PrintWidgetRepaints(*read);
     if (!arguments.paintOnly) {
         const ChildRun stats = MeasureCommand(
             std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null");
