@@ -125,9 +125,10 @@ void TimeChart::RowsChanged()
 }
 
 // Paints as PaintChart does, keeping the still part and the envelopes from
-// one picture to the next while they stay the same: the same pixels. The
-// whole picture is kept too: a repaint that changes nothing in it (a cursor
-// moving over the chart, a window uncovered) only lays it down again.
+// one picture to the next while they stay the same: the same pixels. A
+// picture painted a second time unchanged (a cursor moving over the chart,
+// a window uncovered) is kept whole from then on and only laid down again;
+// a picture that changes at every paint (new rows) is not copied.
 void TimeChart::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
@@ -138,22 +139,25 @@ void TimeChart::paintEvent(QPaintEvent * /*event*/)
     plot::ChartPainter chart(painter, area, view);
     const plot::ChartScene scene = chart.Plan(kept_);
     const plot::StillKey key = chart.KeyOf(scene);
-    const qreal ratio = devicePixelRatioF();
     const long long version = data_->Version();
-    const bool stillChanged
-        = still_.isNull() || still_.devicePixelRatio() != ratio || !(key == stillKey_);
-    if (stillChanged) {
+    bool same = scene.grid == paintedGrid_ && version == paintedVersion_;
+    if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
+        || !(key == stillKey_)) {
         PaintStill(view, scene);
         stillKey_ = key;
+        same = false;
     }
-    if (stillChanged || picture_.isNull() || !(scene.grid == pictureGrid_)
-        || version != pictureVersion_) {
-        PaintPicture(view, scene);
-        pictureGrid_ = scene.grid;
-        pictureVersion_ = version;
+    if (!same) {
+        picture_ = QImage();
+        painter.drawImage(QPointF(0, 0), still_);
+        chart.PaintMoving(scene);
+    } else {
+        if (picture_.isNull())
+            PaintPicture(view, scene);
+        painter.drawImage(QPointF(0, 0), picture_);
     }
-    painter.drawImage(QPointF(0, 0), picture_);
     paintedGrid_ = scene.grid;
+    paintedVersion_ = version;
     paintedNewest_ = Newest();
 }
 

@@ -87,13 +87,12 @@ private:
     // labels, horizontal grid lines), painted again only when its key changes.
     QImage still_;
     plot::StillKey stillKey_;
-    // The whole last picture, laid down again while its grid, its still part
-    // and the data's version stay the same.
+    // The whole last picture, once it was painted twice the same; laid down
+    // again while its grid, its still part and the data's version stay.
     QImage picture_;
-    plot::ColumnGrid pictureGrid_;
-    long long pictureVersion_ = 0;
     // What the last picture showed: the stretch and the newest row then.
     plot::ColumnGrid paintedGrid_;
+    long long paintedVersion_ = -1;
     double paintedNewest_ = 0;
     Behaviour behaviour_;
     ChartViewport viewport_;
