@@ -1,15 +1,17 @@
 // Where a recorder's slot goes: poll ticks through libwsp32 against veltar-sim
 // (a child process at 19200-baud pacing) on the recorder's own schedule
-// (absolute deadlines, a late tick starting the next at once), with the time
+// (absolute deadlines, a late tick starting the next at once, the recorder's
+// short time slice; --long-slice leaves the scheduler's own), with the time
 // of each part of a tick taken apart: how late the tick began after its
 // deadline, each request and each reply, and the tick as a whole.
 //
-//   bench_tick_spread [--seconds N] [--interval MS] [--thermometer on|off]
+//   bench_tick_spread [--seconds N] [--interval MS] [--thermometer on|off] [--long-slice]
 //   N seconds (default 60); MS the slot (default the recorder's shortest)
 #include "bench_support.h"
 #include "command_set.h"
 #include "link_session.h"
 #include "recorder_options.h"
+#include "short_time_slice.h"
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "wsp32_frame_library.h"
@@ -92,7 +94,12 @@ int main(int argc, char **argv)
     int seconds = 60;
     bool thermometer = true;
     int intervalMs = 0;
-    for (int i = 1; i + 1 < argc; ++i) {
+    bool shortSlice = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--long-slice")
+            shortSlice = false;
+        if (i + 1 == argc)
+            break;
         if (std::string(argv[i]) == "--seconds")
             seconds = std::max(2, std::atoi(argv[i + 1]));
         if (std::string(argv[i]) == "--thermometer")
@@ -103,6 +110,8 @@ int main(int argc, char **argv)
     const Clock::duration interval = intervalMs > 0
         ? std::chrono::milliseconds(intervalMs)
         : Clock::duration(recorder::MinimumInterval(thermometer));
+    if (shortSlice)
+        RequestShortTimeSlice();
     veltar::testing::TempConfigHome home;
     SimulatorProcess simulator(Port, home.PortDirectory() / Port);
     TimedLibrary library;
@@ -144,9 +153,11 @@ int main(int argc, char **argv)
         }
     }
     const double slotMs = std::chrono::duration<double, std::milli>(interval).count();
-    std::printf("poll ticks through libwsp32 against veltar-sim (child, 19200-baud pacing), "
-                "thermometer %s, %.1f ms slots, %d s: %zu ticks, %lld overruns (%.2f %%)\n",
-        thermometer ? "on" : "off", slotMs, seconds, ticks.size(), overruns,
+    std::printf(
+        "poll ticks through libwsp32 against veltar-sim (child, 19200-baud pacing), "
+        "thermometer %s, %.1f ms slots, %s time slice, %d s: %zu ticks, %lld overruns (%.2f %%)\n",
+        thermometer ? "on" : "off", slotMs, shortSlice ? "short" : "the scheduler's own", seconds,
+        ticks.size(), overruns,
         100.0 * static_cast<double>(overruns) / static_cast<double>(ticks.size()));
     std::printf("%-30s %8s %8s %8s %8s %8s\n", "ms", "median", "p90", "p99", "p99.9", "max");
     PrintSpread("start after the deadline", late);

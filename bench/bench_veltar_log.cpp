@@ -1,6 +1,6 @@
 // veltar-log against veltar-sim at 19200-baud pacing: how well the recorder
 // keeps the asked rate at 70 ms (the converter's fastest output rate, 15 Hz)
-// and at the shortest interval it accepts (32 ms with the thermometer), and
+// and at the shortest interval it accepts (MinimumInterval), and
 // what it costs.
 // Both programs run as child processes; the recorder's processor time comes
 // from the system's account of its child.

@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "recorder_options.h"
 #include "recorder_session.h"
+#include "short_time_slice.h"
 #include "stop_signals.h"
 #include "sweep_session.h"
 #include "wsp32_frame_library.h"
@@ -37,6 +38,9 @@ int main(int argc, char **argv)
     }
     if (const std::string warning = RateWarning(options); !warning.empty() && !options.sweep.sweep)
         std::fprintf(stderr, "veltar-log: warning: %s\n", warning.c_str());
+
+    // Before any thread starts, so that each one keeps its slots too.
+    veltar::RequestShortTimeSlice();
 
     // The serial port inside libwsp32 wants a Qt application object in the
     // process (as in the program); the chart's fonts want Qt's GUI layer,

@@ -261,8 +261,8 @@ cli::Table TimingOptions(Reading &r)
 {
     const std::string minimum = "at least " + DurationText(MinIntervalWithThermometer)
         + " with the thermometer, " + DurationText(MinIntervalWithoutThermometer)
-        + " without:\none tick's wire time and 2ms an exchange for the unit's\nturnaround and "
-          "the port's latency";
+        + " without:\none tick's wire time and 13ms for the unit's turnaround,\nthe "
+          "port's latency and a busy machine";
     return {
         cli::Heading("When to read and when to stop:"),
         DurationOption("interval",

@@ -15,13 +15,17 @@ namespace veltar::recorder {
 using namespace std::chrono_literals;
 
 // The shortest interval the recorder accepts: one poll tick's wire time at
-// 19200 baud (25.5 ms with the thermometer, 16.7 ms without) and 2 ms for
-// each of its exchanges, for the unit's turnaround and the port's own
-// latency (a USB adapter delivers a reply up to a millisecond late), rounded
-// up. A tick then fits its slot; at the bare wire time nearly every tick
-// overran and the slots kept fell well short of those asked for.
-inline constexpr Duration MinIntervalWithThermometer = 32ms;
-inline constexpr Duration MinIntervalWithoutThermometer = 21ms;
+// 19200 baud (25.5 ms with the thermometer, 16.7 ms without) and 13 ms for
+// the unit's turnaround, the port's latency and a busy machine, rounded up.
+// The exchanges already run back to back with no wait beyond the reply's
+// own time (a tick takes its wire time and about 0.6 ms); what a slot must
+// leave room for is how late a tick may start and end when other programs
+// keep the processors busy (bench_tick_spread takes a slot apart: a reply
+// may then come 4 to 8 ms late). With 2 ms an exchange a loaded two-core
+// machine overran up to 9 % of the slots; with this margin and the short
+// time slice the recorder asks for, under 1 %.
+inline constexpr Duration MinIntervalWithThermometer = 39ms;
+inline constexpr Duration MinIntervalWithoutThermometer = 30ms;
 
 // Everything veltar-log was asked to do, with the settings file already read
 // and the options laid over it.

@@ -1,5 +1,6 @@
 // veltar-sim: the VELTAR-2T unit on a pseudo-terminal. See --help.
 #include "command_line.h"
+#include "short_time_slice.h"
 #include "sim_options.h"
 #include "stop_signals.h"
 #include "unit_simulator.h"
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
         std::cout << veltar::sim::UsageText();
         return 0;
     }
+    // The bytes of a reply keep to the line's rate on a busy machine too.
+    veltar::RequestShortTimeSlice();
     veltar::StopSignals::Install();
     return Run(*line);
 }

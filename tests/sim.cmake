@@ -35,3 +35,9 @@ add_executable(test_record_readings test_record_readings.cpp)
 target_link_libraries(test_record_readings PRIVATE veltar_sim_core veltar_link GTest::gtest_main)
 veltar_warnings(test_record_readings)
 gtest_discover_tests(test_record_readings DISCOVERY_TIMEOUT 60)
+
+# The short time slice that veltar-sim and veltar-log ask for.
+add_executable(test_short_time_slice test_short_time_slice.cpp)
+target_link_libraries(test_short_time_slice PRIVATE veltar_time_slice GTest::gtest_main)
+veltar_warnings(test_short_time_slice)
+gtest_discover_tests(test_short_time_slice DISCOVERY_TIMEOUT 60)

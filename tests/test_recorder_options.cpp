@@ -117,11 +117,11 @@ TEST(RecorderOptions, EachBadOptionGetsOneLineNamingItAndWhatIsAllowed)
         {{"--port", "COM1", "--interval", "5"},
             "--interval 5: give a positive number and a unit: ms, s, min or h (e.g. 500ms, 10s, "
             "2min)"},
-        {{"--port", "COM1", "--interval", "31ms"},
-            "--interval 31ms: shorter than one tick on the wire; the minimum is 32ms with the "
-            "thermometer (21ms without)"},
-        {{"--port", "COM1", "--interval", "20ms", "--thermometer", "off"},
-            "--interval 20ms: shorter than one tick on the wire; the minimum is 21ms without the "
+        {{"--port", "COM1", "--interval", "38ms"},
+            "--interval 38ms: shorter than one tick on the wire; the minimum is 39ms with the "
+            "thermometer (30ms without)"},
+        {{"--port", "COM1", "--interval", "29ms", "--thermometer", "off"},
+            "--interval 29ms: shorter than one tick on the wire; the minimum is 30ms without the "
             "thermometer"},
         {{"--port", "COM1", "--duration", "forever"},
             "--duration forever: give a positive number and a unit: ms, s, min or h (e.g. 500ms, "

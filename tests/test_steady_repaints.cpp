@@ -8,6 +8,7 @@
 #include "steady_label_box.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -67,6 +68,29 @@ TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
                                    "но сохраняются)"));
     Settle();
     EXPECT_GT(layouts.Count(), before);
+    EXPECT_GE(steady->width(), steady->sizeHint().width());
+    EXPECT_EQ(steady->geometry(), box->rect());
+}
+
+// A text taken while the window is closed (figures go on at every row) gets
+// its room when the window is shown again, not cut to the room it had.
+TEST(SteadyLabelBox, ATextTakenWhileHiddenGetsItsRoomWhenShown)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *steady = new QLabel(QStringLiteral("—"));
+    auto *box = new SteadyLabelBox(steady);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    window.hide();
+    steady->setText(QStringLiteral("0.312500 В"));
+    Settle();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
     EXPECT_GE(steady->width(), steady->sizeHint().width());
     EXPECT_EQ(steady->geometry(), box->rect());
 }

@@ -38,10 +38,14 @@ QSize SteadyLabelBox::minimumSizeHint() const
 
 // A label without a layout around it asks its parent, this box, to lay out
 // again when its text changes: the window's layout runs only when the label
-// needs more room.
+// needs more room. A hidden label asks nothing, so a text it took while its
+// window was closed is measured when the box is shown again.
 bool SteadyLabelBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest) {
+    if (event->type() == QEvent::Show) {
+        if (Grow())
+            updateGeometry();
+    } else if (event->type() == QEvent::LayoutRequest) {
         if (Grow())
             updateGeometry();
         return true;
