@@ -1,8 +1,11 @@
 // Reads random text as a recording, fed in pieces whose sizes the input
 // chooses, and checks what a successful reading gives: rows in time order,
-// sessions in row order, every row's table entry and session there, and the
-// summary's blocks inside their rows.
+// sessions in row order, every row's table entry and session there, the
+// summary's blocks inside their rows, and the figures made while the rows
+// were read equal to those of the loaded rows.
 #include "recording_reader.h"
+#include "span_figures.h"
+#include "streamed_figures.h"
 
 #include <cmath>
 #include <cstddef>
@@ -39,6 +42,29 @@ void CheckRecording(const veltar::record::LoadedRecording &recording)
     }
 }
 
+// Every count of the figures streamed during the reading equals the loaded
+// recording's, and so does every mean (NaN where both have none).
+void CheckStreamed(
+    const veltar::record::LoadedRecording &recording, veltar::record::RunFigures streamed)
+{
+    const veltar::record::RunFigures loaded
+        = veltar::record::SpanFigures(recording, {0, recording.Size()});
+    Require(streamed.Rows() == loaded.Rows());
+    const auto a = streamed.ChannelSets();
+    const auto b = loaded.ChannelSets();
+    Require(a.size() == b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        Require(a[i].figures.count == b[i].figures.count);
+        Require(a[i].figures.settlingCount == b[i].figures.settlingCount);
+        Require(a[i].figures.fullScaleCount == b[i].figures.fullScaleCount);
+        Require(a[i].spectra.runLength == b[i].spectra.runLength);
+        const double x = a[i].figures.meanVolts;
+        const double y = b[i].figures.meanVolts;
+        Require(x == y || (std::isnan(x) && std::isnan(y)));
+    }
+    Require(streamed.Temperature().count == loaded.Temperature().count);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -49,12 +75,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t piece = data[0] % 32 + 1;
     const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
     veltar::record::RecordingReader reader;
+    veltar::record::StreamedFigures streamed;
+    reader.ListenToRows(
+        [&streamed](const veltar::record::LoadedRecording &recording, std::size_t first,
+            std::size_t end) { streamed.Take(recording, first, end); });
     for (std::size_t at = 0; at < text.size(); at += piece) {
         if (!reader.Feed(text.substr(at, piece)))
             return 0;
     }
     const auto read = reader.Finish();
-    if (read)
+    if (read) {
         CheckRecording(*read);
+        CheckStreamed(*read, streamed.Finish());
+    }
     return 0;
 }
