@@ -17,6 +17,8 @@
 // for it), or -1 when none could be started.
 inline pid_t Spawn(const std::vector<std::string> &arguments, const std::string &quietOut = {})
 {
+    // What the parent printed so far must not be printed again by the child.
+    std::fflush(stdout);
     const pid_t child = fork();
     if (child == 0) {
         if (!quietOut.empty() && std::freopen(quietOut.c_str(), "w", stdout) == nullptr)

@@ -209,14 +209,42 @@ LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const 
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view)
 {
+    PaintLogLogStill(painter, area, series, view);
+    PaintLogLogMoving(painter, area, series, view);
+}
+
+namespace {
+
+// Where both parts of a chart go: its font, the plot and the decades.
+struct ChartFrame
+{
+    QFont font;
+    Axes axes;
+    bool any = false; // a usable point to plot
+};
+
+ChartFrame FrameOf(const QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
+{
+    ChartFrame frame {ChartFontFor(painter.font(), area), {}, false};
+    const QFontMetricsF metrics(frame.font, painter.device());
+    frame.axes.plot = PlotAreaOf(area, metrics.height(), view);
+    frame.any = SpanOf(series, frame.axes);
+    return frame;
+}
+
+} // namespace
+
+void PaintLogLogStill(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
+{
     painter.save();
-    const QFont font = ChartFontFor(painter.font(), area);
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    const ChartFrame frame = FrameOf(painter, area, series, view);
+    const Axes &axes = frame.axes;
+    painter.setFont(frame.font);
+    const QFontMetricsF metrics(frame.font, painter.device());
     painter.fillRect(area, style::Background());
     const double line = metrics.height();
-    Axes axes;
-    axes.plot = PlotAreaOf(area, line, view);
     painter.setPen(style::Text());
     // Each text is cut short with an ellipsis where the plot is too narrow
     // for it, rather than running past the widget's edge.
@@ -238,18 +266,29 @@ void PaintLogLogChart(QPainter &painter, const QRectF &area,
         Qt::AlignHCenter | Qt::AlignTop, fitted(view.yTitle, axes.plot.height()));
     painter.restore();
     painter.fillRect(axes.plot, style::PlotBackground());
-    if (SpanOf(series, axes)) {
+    if (frame.any) {
         PaintGrid(painter, axes, metrics);
-        PaintSeries(painter, axes, series);
-        PaintLegend(painter, axes, series, metrics);
     } else {
         painter.setPen(style::Note());
         painter.drawText(
             axes.plot, Qt::AlignCenter, fitted(QStringLiteral("Нет данных"), axes.plot.width()));
     }
+    painter.restore();
+}
+
+void PaintLogLogMoving(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view)
+{
+    painter.save();
+    const ChartFrame frame = FrameOf(painter, area, series, view);
+    painter.setFont(frame.font);
+    if (frame.any) {
+        PaintSeries(painter, frame.axes, series);
+        PaintLegend(painter, frame.axes, series, QFontMetricsF(frame.font, painter.device()));
+    }
     painter.setPen(QPen(style::Frame(), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(axes.plot);
+    painter.drawRect(frame.axes.plot);
     painter.restore();
 }
 

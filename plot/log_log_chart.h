@@ -81,6 +81,17 @@ LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const 
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view);
 
+// The chart in two parts, for a widget that keeps the first between
+// repaints: the still part (background, titles, grid and its labels, or the
+// note "Нет данных") follows only from the area, the painter's font, the
+// view and the decades of the series (LogLogKey's x and y, and whether it has
+// points); the moving part (lines, marks, legend, frame) goes over it. The
+// still part then the moving part are PaintLogLogChart, pixel for pixel.
+void PaintLogLogStill(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view);
+void PaintLogLogMoving(QPainter &painter, const QRectF &area,
+    const std::vector<LogLogSeries> &series, const LogLogView &view);
+
 // Writes the chart to path as SVG or PNG by the file's extension; a
 // one-line reason in Russian otherwise.
 Result<void> SaveLogLogChart(const QString &path, QSize size,

@@ -11,11 +11,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -127,6 +129,46 @@ TEST(LogLogPlot, RepaintsOnlyWhenAPointMovesByAPixel)
         QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("коды")});
     Settle();
     EXPECT_EQ(paints.Count(), 2);
+}
+
+// The plot keeps its titles and grid between pictures: each picture has the
+// pixels of the whole chart painted afresh.
+TEST(LogLogPlot, EachPictureHasThePixelsOfAFreshPainting)
+{
+    LogLogPlot plot(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("мкВ")});
+    plot.resize(320, 220);
+    const auto expectFresh = [&plot] {
+        const QImage shown = plot.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage fresh(plot.size(), QImage::Format_RGB32);
+        QPainter painter(&fresh);
+        painter.setFont(plot.font());
+        veltar::plot::PaintLogLogChart(painter, QRectF(fresh.rect()), plot.Series(), plot.View());
+        painter.end();
+        EXPECT_TRUE(shown == fresh);
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+    } steps[] = {
+        {"no points", [] {}},
+        {"points", [&plot] { plot.SetSeries(Series(1)); }},
+        {"moved within the decades", [&plot] { plot.SetSeries(Series(1.5)); }},
+        {"other decades", [&plot] { plot.SetSeries(Series(100)); }},
+        {"another unit",
+            [&plot] {
+                plot.SetView(veltar::plot::LogLogView {QStringLiteral("Девиация Аллана"),
+                    QStringLiteral("τ, с"), QStringLiteral("коды")});
+            }},
+        {"a resize", [&plot] { plot.resize(400, 260); }},
+        {"none again", [&plot] { plot.SetSeries({}); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        expectFresh();
+    }
 }
 
 // 2000 readings of one code and `fewer` of another five codes up: the small

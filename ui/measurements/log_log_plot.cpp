@@ -51,11 +51,24 @@ QSize LogLogPlot::minimumSizeHint() const
     return {40, 60};
 }
 
+// The titles, grid and labels are painted once for as long as the size, the
+// view and the decades stay the same; only the lines and marks every time.
 void LogLogPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     shown_ = plot::KeyOfLogLogChart(font(), this, QRectF(rect()), series_, view_);
-    plot::PaintLogLogChart(painter, QRectF(rect()), series_, view_);
+    const StillKey key {size(), devicePixelRatioF(), font(), view_.title, view_.xTitle,
+        view_.yTitle, shown_->x, shown_->y, !shown_->points.empty()};
+    if (still_.isNull() || !(key == stillKey_)) {
+        still_ = QImage(size() * key.ratio, QImage::Format_ARGB32_Premultiplied);
+        still_.setDevicePixelRatio(key.ratio);
+        QPainter stillPainter(&still_);
+        stillPainter.setFont(font());
+        plot::PaintLogLogStill(stillPainter, QRectF(rect()), series_, view_);
+        stillKey_ = key;
+    }
+    painter.drawImage(QPointF(0, 0), still_);
+    plot::PaintLogLogMoving(painter, QRectF(rect()), series_, view_);
 }
 
 } // namespace veltar

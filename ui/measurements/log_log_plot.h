@@ -2,6 +2,8 @@
 
 #include "log_log_chart.h"
 
+#include <QFont>
+#include <QImage>
 #include <QWidget>
 
 #include <optional>
@@ -40,6 +42,23 @@ private:
     std::vector<plot::LogLogSeries> series_;
     // What the last picture (or the one asked for) shows.
     std::optional<plot::LogLogKey> shown_;
+    // What the still part of the chart follows from, and that part as painted.
+    struct StillKey
+    {
+        QSize size;
+        qreal ratio = 1;
+        QFont font;
+        QString title;
+        QString xTitle;
+        QString yTitle;
+        plot::DecadeSpan x;
+        plot::DecadeSpan y;
+        bool any = false;
+
+        bool operator==(const StillKey &) const = default;
+    };
+    StillKey stillKey_;
+    QImage still_;
 };
 
 } // namespace veltar
