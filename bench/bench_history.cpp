@@ -63,16 +63,6 @@ double ThreadCpuMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// Runs the events for `seconds` in a loop of its own: QCoreApplication::quit
-// would close every window of a QGuiApplication, so the stretch measured
-// after a warm-up would run with the history window closed.
-void RunEventLoopFor(double seconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Row i of a day of rows half a second apart, the last one at `end`: a noisy
 // drifting level on both channels, the temperature, a lost tick now and then.
 record::TickRow DayRow(std::size_t i, double end, std::mt19937 &random)

@@ -115,12 +115,6 @@ long WakeUps()
     return usage.ru_nvcsw;
 }
 
-void RunEventLoopFor(double seconds)
-{
-    QTimer::singleShot(static_cast<int>(seconds * 1000), qApp, &QCoreApplication::quit);
-    QApplication::exec();
-}
-
 // The child: one main window; prints its CPU as % of one core after a
 // warm-up, and the texts its cells and status line ended with.
 int RunWindow(const Window &window, double seconds)
@@ -146,12 +140,14 @@ int RunWindow(const Window &window, double seconds)
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    std::printf("%.4f %d ms, %.1f wake-ups a second; cells %s | %s %s | %s %s; status line %s\n",
+    std::printf("%.4f %d ms, %.1f wake-ups a second, window %s; cells %s | %s %s | %s %s; "
+                "status line %s\n",
         100.0 * (ProcessCpuSeconds() - cpuStart) / wall, form.Timer->interval(),
         static_cast<double>(WakeUps() - wakeUpsStart) / wall,
-        form.Temp->text().toStdString().c_str(), form.ADC1->text().toStdString().c_str(),
-        form.Code1->text().toStdString().c_str(), form.ADC2->text().toStdString().c_str(),
-        form.Code2->text().toStdString().c_str(), form.StatusText().toStdString().c_str());
+        form.isVisible() ? "on screen" : "closed", form.Temp->text().toStdString().c_str(),
+        form.ADC1->text().toStdString().c_str(), form.Code1->text().toStdString().c_str(),
+        form.ADC2->text().toStdString().c_str(), form.Code2->text().toStdString().c_str(),
+        form.StatusText().toStdString().c_str());
     std::fflush(stdout);
     library.CloseCOM();
     return 0;

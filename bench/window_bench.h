@@ -6,6 +6,8 @@
 #include "settings_location.h"
 #include "temporary_folder.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <string>
@@ -15,6 +17,16 @@ inline void UseOffscreenUnlessNamed()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Runs the events for `seconds` in a loop of its own: QCoreApplication::quit
+// would close every window of a QGuiApplication, so a stretch measured after
+// a warm-up would run with the windows closed.
+inline void RunEventLoopFor(double seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // A settings file in folder for the main window on COM<port> with the
