@@ -8,7 +8,8 @@
 // - a repaint of the chart at 1600 × 900 of the whole, a day and a minute,
 //   painted afresh, and by the review window's chart widget: a view moved by
 //   a pixel (the picture anew) and the same view again (its kept picture);
-// - veltar-report --stats on the file.
+// - veltar-report --stats on the file beside the reader alone (three runs of
+//   each in turns, the medians).
 // The file is removed at the end. Options: --rows N (a smaller try),
 // --dir FOLDER (where the file goes; /tmp by default), --keep; --file FILE
 // measures a recording kept from an earlier run instead (left in place), and
@@ -251,6 +252,29 @@ void CompareLoads(const std::filesystem::path &path)
     std::fflush(stdout);
 }
 
+// veltar-report --stats beside the reader alone, each in a process of its
+// own, three times in turns so that both meet the same load of a shared
+// machine: the medians.
+void CompareReport(const std::filesystem::path &path)
+{
+    std::vector<double> loads;
+    std::vector<double> reports;
+    for (int run = 0; run < 3; ++run) {
+        loads.push_back(Measure([&path] {
+            return veltar::record::ReadRecordingFile(path).Ok() ? 0 : 1;
+        }).seconds);
+        reports.push_back(MeasureCommand(
+            std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null")
+                              .seconds);
+    }
+    const double load = Median(loads);
+    const double report = Median(reports);
+    std::printf("veltar-report --stats: %.2f s, load %.2f s (medians of 3 in turns): ratio %.2f "
+                "(target <= 1.2)\n",
+        report, load, report / load);
+    std::fflush(stdout);
+}
+
 void PrintRowBytes(const veltar::record::LoadedRecording &recording)
 {
     const double summary = static_cast<double>(recording.Summary().Bytes());
@@ -301,12 +325,12 @@ int main(int argc, char **argv)
     }
     const bool generated = arguments.file.empty();
     const std::filesystem::path path = generated ? GenerateInto(arguments) : arguments.file;
-    if (!arguments.paintOnly)
+    if (!arguments.paintOnly) {
         CompareLoads(path);
+        CompareReport(path);
+    }
 
-    const auto start = Clock::now();
     auto read = veltar::record::ReadRecordingFile(path);
-    const double loadSeconds = Ms(Clock::now() - start) / 1000;
     if (!read) {
         std::fprintf(stderr, "%s\n", read.Message().c_str());
         return 1;
@@ -316,12 +340,6 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     PrintPaints(*read);
     PrintWidgetRepaints(*read);
-    if (!arguments.paintOnly) {
-        const ChildRun stats = MeasureCommand(
-            std::string(VELTAR_REPORT_PATH) + " --stats '" + path.string() + "' >/dev/null");
-        std::printf("veltar-report --stats: %.2f s, load %.2f s: ratio %.2f (target <= 1.2)\n",
-            stats.seconds, loadSeconds, stats.seconds / loadSeconds);
-    }
     if (generated && !arguments.keep)
         std::filesystem::remove(path);
     return 0;
