@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -134,7 +135,22 @@ double DecimateMs(const veltar::record::LoadedRecording &recording, double from,
     return Median(runs);
 }
 
-double PaintMs(const veltar::record::LoadedRecording &recording, double from, double to)
+// This thread's processor time: a repaint's own cost, whatever else the
+// machine runs meanwhile (the wall time is printed beside it).
+double ThreadCpuMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+Timing PaintMs(const veltar::record::LoadedRecording &recording, double from, double to)
 {
     QImage image(1600, 900, QImage::Format_ARGB32_Premultiplied);
     veltar::plot::ChartView view;
@@ -142,15 +158,18 @@ double PaintMs(const veltar::record::LoadedRecording &recording, double from, do
     view.to = to;
     view.title = QStringLiteral("VELTAR-2T");
     const veltar::plot::RecordingChartData data(recording);
-    std::vector<double> runs;
+    std::vector<double> walls;
+    std::vector<double> cpus;
     for (int run = 0; run < 7; ++run) {
         QPainter painter(&image);
         const auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
         veltar::plot::PaintChart(painter, QRectF(0, 0, 1600, 900), data, view);
         painter.end();
-        runs.push_back(Ms(Clock::now() - start));
+        cpus.push_back(ThreadCpuMs() - cpu);
+        walls.push_back(Ms(Clock::now() - start));
     }
-    return Median(runs);
+    return {Median(walls), Median(cpus)};
 }
 
 // The review window's chart widget over a span (0: the whole recording):
@@ -269,10 +288,12 @@ void PrintPaints(const veltar::record::LoadedRecording &recording)
 {
     const double end = recording.AxisSeconds(recording.Size() - 1);
     const double middle = end / 2;
-    std::printf(
-        "paint 1600x900: whole %.2f ms, a day %.2f ms, a minute %.2f ms (target <= 16 each)\n",
-        PaintMs(recording, 0, end), PaintMs(recording, middle, std::min(end, middle + 86400)),
-        PaintMs(recording, middle, middle + 60));
+    const Timing whole = PaintMs(recording, 0, end);
+    const Timing day = PaintMs(recording, middle, std::min(end, middle + 86400));
+    const Timing minute = PaintMs(recording, middle, middle + 60);
+    std::printf("paint 1600x900, wall (thread CPU): whole %.2f (%.2f) ms, a day %.2f (%.2f) ms, "
+                "a minute %.2f (%.2f) ms (target <= 16 each)\n",
+        whole.wall, whole.cpu, day.wall, day.cpu, minute.wall, minute.cpu);
     std::printf("of which the envelopes: whole %.2f ms, a day %.2f ms, a minute %.2f ms\n",
         DecimateMs(recording, 0, end), DecimateMs(recording, middle, std::min(end, middle + 86400)),
         DecimateMs(recording, middle, middle + 60));
