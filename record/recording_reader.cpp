@@ -286,7 +286,10 @@ Result<LoadedRecording> RecordingReader::Finish()
             + " (a recording cut short) and was left out");
     TellRows();
     recording_.summary_.Finish();
-    if (recording_.rows_.capacity() > recording_.rows_.size() + recording_.rows_.size() / 8)
+    // The storage was reserved from the first piece's rows, and rows grow
+    // longer as elapsed_s gains digits: what a long file leaves unused is
+    // given back (one copy of the rows, a few percent of the load's time).
+    if (recording_.rows_.capacity() > recording_.rows_.size() + recording_.rows_.size() / 100)
         recording_.rows_.shrink_to_fit();
     failure_ = Error {"the reading has finished"};
     return std::move(recording_);
