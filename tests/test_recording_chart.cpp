@@ -55,6 +55,18 @@ veltar::record::LoadedRecording MakeRecording(int rows, int pauseAt = -1)
     return std::move(read).Value();
 }
 
+// The recording's rows as the live chart takes them: each at its place on
+// the time axis.
+std::vector<veltar::record::TickRow> RowsOnTheAxis(const veltar::record::LoadedRecording &recording)
+{
+    std::vector<veltar::record::TickRow> rows;
+    for (std::size_t i = 0; i < recording.Size(); ++i) {
+        rows.push_back(recording.Row(i));
+        rows.back().elapsed = recording.AxisSeconds(i);
+    }
+    return rows;
+}
+
 void ExpectSame(const Envelopes &a, const Envelopes &b)
 {
     for (std::size_t q = 0; q < a.size(); ++q) {
@@ -82,11 +94,7 @@ void ExpectSame(const Envelopes &a, const Envelopes &b)
 TEST(RecordingChart, TheSummaryGivesTheEnvelopesOfTheRows)
 {
     const auto recording = MakeRecording(60000);
-    std::vector<veltar::record::TickRow> rows;
-    for (std::size_t i = 0; i < recording.Size(); ++i) {
-        rows.push_back(recording.Row(i));
-        rows.back().elapsed = recording.AxisSeconds(i);
-    }
+    const std::vector<veltar::record::TickRow> rows = RowsOnTheAxis(recording);
     veltar::plot::ChartRows chartRows;
     chartRows.first = rows;
     const double end = recording.AxisSeconds(recording.Size() - 1);
@@ -107,11 +115,7 @@ TEST(RecordingChart, TheSummaryGivesTheEnvelopesOfTheRows)
 TEST(RecordingChart, UnevenlySpreadRowsGiveTheEnvelopesOfTheRows)
 {
     const auto recording = MakeRecording(50000, 20000);
-    std::vector<veltar::record::TickRow> rows;
-    for (std::size_t i = 0; i < recording.Size(); ++i) {
-        rows.push_back(recording.Row(i));
-        rows.back().elapsed = recording.AxisSeconds(i);
-    }
+    const std::vector<veltar::record::TickRow> rows = RowsOnTheAxis(recording);
     veltar::plot::ChartRows chartRows;
     chartRows.first = rows;
     const double end = recording.AxisSeconds(recording.Size() - 1);
