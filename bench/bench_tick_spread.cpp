@@ -86,31 +86,96 @@ void PrintSpread(const std::string &name, const std::vector<double> &values, dou
     std::printf("\n");
 }
 
+struct Options
+{
+    int seconds = 60;
+    bool thermometer = true;
+    int intervalMs = 0; // 0: the recorder's shortest interval
+    bool shortSlice = true;
+};
+
+Options ParseOptions(int argc, char **argv)
+{
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--long-slice")
+            o.shortSlice = false;
+        if (i + 1 == argc)
+            break;
+        if (std::string(argv[i]) == "--seconds")
+            o.seconds = std::max(2, std::atoi(argv[i + 1]));
+        if (std::string(argv[i]) == "--thermometer")
+            o.thermometer = std::string(argv[i + 1]) != "off";
+        if (std::string(argv[i]) == "--interval")
+            o.intervalMs = std::max(1, std::atoi(argv[i + 1]));
+    }
+    return o;
+}
+
+struct Slots
+{
+    std::vector<double> late, ticks;
+    long long overruns = 0;
+};
+
+// Ticks the link in slots of `interval` for `seconds`, as the recorder does.
+Slots RunSlots(LinkSession &link, Clock::duration interval, int seconds)
+{
+    Slots run;
+    const auto start = Clock::now();
+    auto next = start;
+    while (next - start < std::chrono::seconds(seconds)) {
+        std::this_thread::sleep_until(next);
+        const auto began = Clock::now();
+        run.late.push_back(MsSince(next, began));
+        link.Tick();
+        const auto ended = Clock::now();
+        run.ticks.push_back(MsSince(began, ended));
+        next += interval;
+        if (ended > next) {
+            ++run.overruns;
+            next = ended;
+        }
+    }
+    return run;
+}
+
+void PrintSlots(const Options &o, const Slots &run, double slotMs, const TimedLibrary &library)
+{
+    std::printf(
+        "poll ticks through libwsp32 against veltar-sim (child, 19200-baud pacing), "
+        "thermometer %s, %.1f ms slots, %s time slice, %d s: %zu ticks, %lld overruns (%.2f %%)\n",
+        o.thermometer ? "on" : "off", slotMs, o.shortSlice ? "short" : "the scheduler's own",
+        o.seconds, run.ticks.size(), run.overruns,
+        100.0 * static_cast<double>(run.overruns) / static_cast<double>(run.ticks.size()));
+    std::printf("%-30s %8s %8s %8s %8s %8s\n", "ms", "median", "p90", "p99", "p99.9", "max");
+    PrintSpread("start after the deadline", run.late);
+    PrintSpread("tick", run.ticks, slotMs);
+    for (const auto &[command, times] : library.send)
+        PrintSpread("request " + std::to_string(command), times);
+    for (const auto &[command, times] : library.receive)
+        PrintSpread("reply " + std::to_string(command), times);
+}
+
+struct QuietDisplay final : LinkDisplay
+{
+    void SetCell(Cell, const std::string &) override { }
+    void SetStatus(const std::string &) override { }
+    void SetPeriod(int) override { }
+    bool UseThermometer() const override { return on; }
+    bool on = true;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    int seconds = 60;
-    bool thermometer = true;
-    int intervalMs = 0;
-    bool shortSlice = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--long-slice")
-            shortSlice = false;
-        if (i + 1 == argc)
-            break;
-        if (std::string(argv[i]) == "--seconds")
-            seconds = std::max(2, std::atoi(argv[i + 1]));
-        if (std::string(argv[i]) == "--thermometer")
-            thermometer = std::string(argv[i + 1]) != "off";
-        if (std::string(argv[i]) == "--interval")
-            intervalMs = std::max(1, std::atoi(argv[i + 1]));
-    }
-    const Clock::duration interval = intervalMs > 0
-        ? std::chrono::milliseconds(intervalMs)
-        : Clock::duration(recorder::MinimumInterval(thermometer));
-    if (shortSlice)
+    const Options o = ParseOptions(argc, argv);
+    const Clock::duration interval = o.intervalMs > 0
+        ? std::chrono::milliseconds(o.intervalMs)
+        : Clock::duration(recorder::MinimumInterval(o.thermometer));
+    if (o.shortSlice)
         RequestShortTimeSlice();
     veltar::testing::TempConfigHome home;
     SimulatorProcess simulator(Port, home.PortDirectory() / Port);
@@ -120,51 +185,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot start veltar-sim (%s) or open %s\n", VELTAR_SIM_PATH, Port);
         return 1;
     }
-    struct Display final : LinkDisplay
-    {
-        void SetCell(Cell, const std::string &) override { }
-        void SetStatus(const std::string &) override { }
-        void SetPeriod(int) override { }
-        bool UseThermometer() const override { return on; }
-        bool on = true;
-    } display;
-    display.on = thermometer;
+    QuietDisplay display;
+    display.on = o.thermometer;
     link.BindDisplay(&display);
     for (int i = 0; i < 3 && !link.LinkReady(); ++i)
         link.Tick();
     library.send.clear();
     library.receive.clear();
-
-    std::vector<double> late, ticks, slots;
-    long long overruns = 0;
-    const auto start = Clock::now();
-    auto next = start;
-    while (next - start < std::chrono::seconds(seconds)) {
-        std::this_thread::sleep_until(next);
-        const auto began = Clock::now();
-        late.push_back(MsSince(next, began));
-        link.Tick();
-        const auto ended = Clock::now();
-        ticks.push_back(MsSince(began, ended));
-        next += interval;
-        if (ended > next) {
-            ++overruns;
-            next = ended;
-        }
-    }
-    const double slotMs = std::chrono::duration<double, std::milli>(interval).count();
-    std::printf(
-        "poll ticks through libwsp32 against veltar-sim (child, 19200-baud pacing), "
-        "thermometer %s, %.1f ms slots, %s time slice, %d s: %zu ticks, %lld overruns (%.2f %%)\n",
-        thermometer ? "on" : "off", slotMs, shortSlice ? "short" : "the scheduler's own", seconds,
-        ticks.size(), overruns,
-        100.0 * static_cast<double>(overruns) / static_cast<double>(ticks.size()));
-    std::printf("%-30s %8s %8s %8s %8s %8s\n", "ms", "median", "p90", "p99", "p99.9", "max");
-    PrintSpread("start after the deadline", late);
-    PrintSpread("tick", ticks, slotMs);
-    for (const auto &[command, times] : library.send)
-        PrintSpread("request " + std::to_string(command), times);
-    for (const auto &[command, times] : library.receive)
-        PrintSpread("reply " + std::to_string(command), times);
+    const Slots run = RunSlots(link, interval, o.seconds);
+    PrintSlots(o, run, std::chrono::duration<double, std::milli>(interval).count(), library);
     return 0;
 }
