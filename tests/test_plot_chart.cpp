@@ -38,6 +38,13 @@ QImage Painted(const std::vector<TickRow> &rows, const ChartView &view, QSize si
     return image;
 }
 
+// Where the chart of `view` on `image` puts its plot, in the painter's font.
+QRectF PlotAreaOf(QImage &image, const ChartView &view)
+{
+    QPainter painter(&image);
+    return veltar::plot::ChartPlotArea(QRectF(image.rect()), painter.font(), view, &image);
+}
+
 // The pixel columns holding a pixel of a line's hue: blue for channel 1, red
 // for channel 2 (antialiased edges included, the grey grid and text excluded).
 enum class Hue { Blue, Red };
@@ -152,13 +159,8 @@ TEST(PlotChart, ADenseLineCoversEachColumnFromItsLowestToItsHighestRow)
         rows.push_back(OkRow(i * 0.0025, 1.25, 2.5 + 1e-6 * (i % 2 == 0 ? 1 : -1)));
     ChartView view;
     view.showTemperature = false;
-    const QSize size(900, 600);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    PaintChart(painter, area, ChartRows {rows, {}}, view);
-    const QRectF plot = veltar::plot::ChartPlotArea(area, painter.font(), view, &image);
-    painter.end();
+    QImage image = Painted(rows, view);
+    const QRectF plot = PlotAreaOf(image, view);
     const QColor blue = veltar::plot::style::Channel1();
     const QColor red = veltar::plot::style::Channel2();
     int firstRedTop = -1;
@@ -342,14 +344,9 @@ TEST(PlotChart, ThePlotAreaIsWhereTheLineIsPainted)
         SCOPED_TRACE(temperature);
         ChartView view;
         view.showTemperature = temperature;
-        const QSize size(900, 600);
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&image);
-        const QRectF area(QPointF(0, 0), QSizeF(size));
-        PaintChart(painter, area, ChartRows {rows, {}}, view);
-        const QRectF plot = veltar::plot::ChartPlotArea(area, painter.font(), view, &image);
-        painter.end();
-        ASSERT_TRUE(area.contains(plot));
+        QImage image = Painted(rows, view);
+        const QRectF plot = PlotAreaOf(image, view);
+        ASSERT_TRUE(QRectF(image.rect()).contains(plot));
         const auto blue = ColumnsWithHue(image, Hue::Blue);
         ASSERT_FALSE(blue.empty());
         // The first and the last rows sit in the middle of the first and the last column.

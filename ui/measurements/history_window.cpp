@@ -13,6 +13,7 @@
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
+#include "readout_above_histograms.h"
 #include "recent_readings.h"
 #include "ring_cursor_rows.h"
 #include "row_ring.h"
@@ -194,13 +195,7 @@ QWidget *HistoryWindow::BuildFiguresRow()
     // The cursors' readout above the histograms, where the table beside
     // them leaves room, so the window needs no more height than before.
     Readout = new CursorReadout(row);
-    auto *right = new QVBoxLayout;
-    auto *histograms = new QHBoxLayout;
-    histograms->addWidget(Histogram1, 1);
-    histograms->addWidget(Histogram2, 1);
-    right->addWidget(Readout);
-    right->addLayout(histograms, 1);
-    layout->addLayout(right, 2);
+    layout->addLayout(ReadoutAboveHistograms(Readout, Histogram1, Histogram2), 2);
     layout->addWidget(SpectraPlots, 2);
 
     connect(SamplesList, &QComboBox::activated, this, &HistoryWindow::SamplesChosen);

@@ -5,6 +5,7 @@
 #include "cursor_readout.h"
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
+#include "readout_above_histograms.h"
 #include "recording_cursor_rows.h"
 #include "review_chart.h"
 #include "sidecar_summary.h"
@@ -90,13 +91,7 @@ QWidget *ReviewWindow::BuildFiguresRow()
     layout->addLayout(figuresColumn, 3);
     // The cursors' readout above the histograms, as in the history window.
     Readout = new CursorReadout(row);
-    auto *right = new QVBoxLayout;
-    auto *histograms = new QHBoxLayout;
-    histograms->addWidget(Histogram1, 1);
-    histograms->addWidget(Histogram2, 1);
-    right->addWidget(Readout);
-    right->addLayout(histograms, 1);
-    layout->addLayout(right, 4);
+    layout->addLayout(ReadoutAboveHistograms(Readout, Histogram1, Histogram2), 4);
     layout->addWidget(SpectraPlots, 4);
     return row;
 }
