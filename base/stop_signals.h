@@ -37,6 +37,16 @@ public:
     // Waits until a stop signal arrives (true) or the clock reaches
     // `deadline` (false), to the microsecond.
     static bool WaitUntil(std::chrono::steady_clock::time_point deadline);
+
+private:
+    // How the platform's own wait for a stop ended.
+    enum class Waited {
+        Woken, // a stop arrived or the time passed
+        NothingToWaitOn, // not installed: the caller sleeps instead
+        Failed, // the wait itself failed
+    };
+    // Waits at most `ms` milliseconds for a stop through the platform's wait.
+    static Waited WaitAtMost(long long ms);
 };
 
 } // namespace veltar

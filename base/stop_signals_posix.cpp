@@ -103,26 +103,14 @@ bool StopSignals::Requested()
     return stopTaken;
 }
 
-bool StopSignals::WaitUntil(std::chrono::steady_clock::time_point deadline)
+StopSignals::Waited StopSignals::WaitAtMost(long long ms)
 {
-    using Clock = std::chrono::steady_clock;
-    for (;;) {
-        if (Requested())
-            return true;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        // poll counts whole milliseconds: the last part is slept.
-        const auto whole = std::chrono::floor<std::chrono::milliseconds>(left).count();
-        if (whole == 0 || pipeFds[0] < 0) {
-            std::this_thread::sleep_until(deadline);
-            continue;
-        }
-        pollfd fd {pipeFds[0], POLLIN, 0};
-        if (::poll(&fd, 1, static_cast<int>(std::min<long long>(whole, 1 << 30))) < 0
-            && errno != EINTR)
-            return Requested();
-    }
+    if (pipeFds[0] < 0)
+        return Waited::NothingToWaitOn;
+    pollfd fd {pipeFds[0], POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(ms)) < 0 && errno != EINTR)
+        return Waited::Failed;
+    return Waited::Woken;
 }
 
 bool StopSignals::Wait(long ms)

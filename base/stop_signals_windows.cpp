@@ -75,23 +75,12 @@ bool StopSignals::Requested()
     return stopArrived;
 }
 
-bool StopSignals::WaitUntil(std::chrono::steady_clock::time_point deadline)
+StopSignals::Waited StopSignals::WaitAtMost(long long ms)
 {
-    using Clock = std::chrono::steady_clock;
-    for (;;) {
-        if (Requested())
-            return true;
-        const auto left = deadline - Clock::now();
-        if (left <= Clock::duration::zero())
-            return false;
-        // The wait counts whole milliseconds: the last part is slept.
-        const auto whole = std::chrono::floor<std::chrono::milliseconds>(left).count();
-        if (whole == 0 || stopEvent == nullptr) {
-            std::this_thread::sleep_until(deadline);
-            continue;
-        }
-        ::WaitForSingleObject(stopEvent, static_cast<DWORD>(std::min<long long>(whole, 1 << 30)));
-    }
+    if (stopEvent == nullptr)
+        return Waited::NothingToWaitOn;
+    ::WaitForSingleObject(stopEvent, static_cast<DWORD>(ms));
+    return Waited::Woken;
 }
 
 bool StopSignals::Wait(long ms)
