@@ -72,6 +72,55 @@ TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
     EXPECT_EQ(steady->geometry(), box->rect());
 }
 
+// New figures as wide as the widest so far are not measured again (the
+// label's size hints lay its text out three times); a wider one is, and
+// gets its room; the label paints its background, so its parent is not
+// repainted under it.
+TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *steady = new QLabel(QStringLiteral("12.345 мкВ"));
+    steady->setTextFormat(Qt::PlainText);
+    auto *box = new SteadyLabelBox(steady);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    EXPECT_TRUE(steady->autoFillBackground());
+    EventCounter parentPaints(window, QEvent::Paint);
+
+    const int measured = box->Measured();
+    for (const char *text : {"98.765 мкВ", "0.001 мкВ", "—", "12.345 мкВ"}) {
+        SCOPED_TRACE(text);
+        steady->setText(QString::fromUtf8(text));
+        Settle();
+        EXPECT_EQ(box->Measured(), measured);
+        EXPECT_EQ(steady->text(), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(parentPaints.Count(), 0);
+
+    const struct
+    {
+        const char *text;
+        bool wider;
+    } longer[] = {
+        {"123.456 мкВ", true}, // one more digit
+        {"12.345 мкВ\n1", true}, // a second line
+        {"12.345 мкВ", false},
+    };
+    for (const auto &step : longer) {
+        SCOPED_TRACE(step.text);
+        const int before = box->Measured();
+        steady->setText(QString::fromUtf8(step.text));
+        Settle();
+        EXPECT_EQ(box->Measured() > before, step.wider);
+        EXPECT_GE(box->width(), steady->sizeHint().width());
+        EXPECT_GE(box->height(), steady->sizeHint().height());
+    }
+}
+
 // A text taken while the window is closed (figures go on at every row) gets
 // its room when the window is shown again, not cut to the room it had.
 TEST(SteadyLabelBox, ATextTakenWhileHiddenGetsItsRoomWhenShown)
