@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -261,6 +262,68 @@ TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
         Settle();
         EXPECT_EQ(paints.Count(), step.paints);
         EXPECT_EQ(histogram.Codes(), TwoCodes(step.fewer));
+    }
+}
+
+// What a shown widget has on the screen, as its last repaints left it (a
+// grab would paint it afresh).
+QImage OnScreen(QWidget &widget)
+{
+    return widget.screen()
+        ->grabWindow(widget.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(QPoint(0, 0), widget.size() * widget.devicePixelRatio()));
+}
+
+// A histogram whose bars moved under the same labels repaints those bars
+// alone: the screen then shows what a histogram painted afresh shows, the
+// moved bar, the unmoved one and the labels.
+TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
+{
+    const QSize size(240, 134);
+    const auto fresh = [&size](const std::vector<std::int32_t> &codes) {
+        CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+        histogram.resize(size);
+        histogram.SetCodes(codes);
+        return histogram.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    histogram.resize(size);
+    histogram.SetCodes(TwoCodes(40));
+    histogram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
+    Settle();
+    ASSERT_TRUE(OnScreen(histogram) == fresh(TwoCodes(40)));
+
+    const struct
+    {
+        const char *what;
+        std::vector<std::int32_t> codes;
+    } steps[] = {
+        {"the small bar grows", TwoCodes(900)},
+        {"it becomes the tallest", TwoCodes(4000)},
+        {"it shrinks again", TwoCodes(60)},
+        {"another code between them (other labels)",
+            [] {
+                std::vector<std::int32_t> codes = TwoCodes(60);
+                codes.insert(codes.end(), 300, 103);
+                return codes;
+            }()},
+        {"a wider range (other bins)",
+            [] {
+                std::vector<std::int32_t> codes = TwoCodes(60);
+                codes.insert(codes.end(), 30, 400);
+                return codes;
+            }()},
+        {"none", {}},
+        {"some again", TwoCodes(10)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        histogram.SetCodes(step.codes);
+        Settle();
+        EXPECT_TRUE(OnScreen(histogram) == fresh(step.codes));
     }
 }
 
