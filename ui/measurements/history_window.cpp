@@ -219,7 +219,10 @@ QWidget *HistoryWindow::BuildBottomRow()
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RecordingLabel, 1);
+    // Its rows and time change every second: the window is not laid out again for them.
+    recordingBox_ = new SteadyLabelBox(RecordingLabel, row);
+    recordingBox_->hide();
+    layout->addWidget(recordingBox_, 1);
     layout->addWidget(OpenButton);
     connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
@@ -267,12 +270,16 @@ void HistoryWindow::ShowRecording(const QString &path, long long rows, std::chro
                                 .arg(s / 60 % 60, 2, 10, QChar(u'0'))
                                 .arg(s % 60, 2, 10, QChar(u'0')));
     RecordingLabel->show();
+    recordingBox_->show();
 }
 
 void HistoryWindow::HideRecording()
 {
+    recordingBox_->hide();
     RecordingLabel->hide();
     RecordingLabel->clear();
+    // The next recording's file asks for its own room, as the label did alone.
+    recordingBox_->Forget();
 }
 
 void HistoryWindow::changeEvent(QEvent *event)
