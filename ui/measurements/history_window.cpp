@@ -13,6 +13,7 @@
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
+#include "plain_text_label.h"
 #include "readout_above_histograms.h"
 #include "recent_readings.h"
 #include "ring_cursor_rows.h"
@@ -122,7 +123,7 @@ QWidget *HistoryWindow::BuildTopRow()
     PauseBox = new QCheckBox(QStringLiteral("&Пауза"), row);
     PauseBox->setObjectName(QStringLiteral("PauseBox"));
     PauseBox->setAccessibleName(QStringLiteral("Пауза"));
-    RowsLabel = new QLabel(row);
+    RowsLabel = new PlainTextLabel(row);
     RowsLabel->setTextFormat(Qt::PlainText);
     RowsLabel->setObjectName(QStringLiteral("RowsLabel"));
     RowsLabel->setAccessibleName(QStringLiteral("Строк в памяти"));
@@ -205,7 +206,7 @@ QWidget *HistoryWindow::BuildFiguresRow()
 
 QWidget *HistoryWindow::BuildBottomRow()
 {
-    RecordingLabel = new QLabel(this);
+    RecordingLabel = new PlainTextLabel(this);
     RecordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
     RecordingLabel->setAccessibleName(QStringLiteral("Запись"));
     RecordingLabel->setTextFormat(Qt::PlainText);
