@@ -282,18 +282,25 @@ QWidget *Measurements::DialogParent() const
     return &form_;
 }
 
-QString Measurements::ChartTitle() const
+QString Measurements::ChartTitle()
 {
+    TitleMadeFrom from {identityReceived_, identity_, std::nullopt};
+    if (!rows_.Empty())
+        from.oldest = rows_.Oldest().time;
+    if (titleMadeFrom_ == from)
+        return title_;
     QString title = identityReceived_
         ? QString::fromLatin1(identity_.data(), static_cast<qsizetype>(identity_.size()))
         : QStringLiteral("VELTAR-2T");
-    if (!rows_.Empty()) {
+    if (from.oldest) {
         const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
-            rows_.Oldest().time.time_since_epoch());
+            from.oldest->time_since_epoch());
         title += QStringLiteral(", с ")
             + QDateTime::fromMSecsSinceEpoch(since.count())
                   .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
     }
+    titleMadeFrom_ = std::move(from);
+    title_ = title;
     return title;
 }
 

@@ -9,8 +9,10 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -87,7 +89,10 @@ private:
     // The window shows the rows, figures and title as they are now.
     void CatchUpWindow();
     QWidget *DialogParent() const;
-    QString ChartTitle() const;
+    // The identity and the time of the oldest row kept; made again only
+    // when either changed (a date and time written out at every row would
+    // cost a look at the time zone each time).
+    QString ChartTitle();
 
     TForm1 &form_;
     SettingsLocation location_;
@@ -103,6 +108,16 @@ private:
     // A configuration change started the figures anew while the window was hidden.
     bool pendingRestart_ = false;
     std::function<void(QWidget *)> openRecording_;
+    struct TitleMadeFrom
+    {
+        bool identityReceived = false;
+        std::string identity;
+        std::optional<std::chrono::system_clock::time_point> oldest;
+
+        bool operator==(const TitleMadeFrom &) const = default;
+    };
+    std::optional<TitleMadeFrom> titleMadeFrom_;
+    QString title_;
 };
 
 } // namespace veltar
