@@ -2,6 +2,7 @@
 // scripted unit, and the [History] settings.
 #include "code_histogram.h"
 #include "csv_format.h"
+#include "event_counter.h"
 #include "history_chart.h"
 #include "history_settings.h"
 #include "history_window.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <sstream>
 
@@ -187,6 +190,43 @@ TEST_F(HistoryWindowTicks, EachPollTickKeepsARowThatTheWindowShowsAtOnce)
     EXPECT_EQ(kept.Rows().Size(), 7U);
     EXPECT_EQ(kept.Rows().Newest().status, veltar::record::RowStatus::NoLink);
     EXPECT_EQ(window->Figures->Cell(0, 1), QStringLiteral("3 из 256"));
+}
+
+// The recording's line counts its rows and time every second without
+// laying the window out again; a later recording's line asks for its own
+// room, as a label alone would.
+TEST_F(HistoryWindowTicks, TheRecordingLineCountsWithoutLayingTheWindowOutAgain)
+{
+    veltar::Measurements &kept = Attach();
+    kept.ShowHistory();
+    veltar::HistoryWindow &window = *kept.Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto settle = [] {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    };
+    const QString path = QStringLiteral("/home/operator/Документы/veltar-20261217-190000.csv");
+    window.ShowRecording(path, 10, std::chrono::seconds(5));
+    settle();
+    EXPECT_TRUE(window.RecordingLabel->isVisible());
+    EventCounter layouts(window, QEvent::LayoutRequest);
+    for (int rows = 11; rows <= 19; ++rows) {
+        window.ShowRecording(path, rows, std::chrono::seconds(rows / 2));
+        settle();
+    }
+    EXPECT_EQ(layouts.Count(), 0);
+    EXPECT_EQ(window.RecordingLabel->text(),
+        QStringLiteral("Запись: %1 — строк: 19, время 0:00:09").arg(path));
+    EXPECT_GE(window.RecordingLabel->width(), window.RecordingLabel->sizeHint().width());
+
+    window.HideRecording();
+    settle();
+    EXPECT_FALSE(window.RecordingLabel->isVisible());
+    window.ShowRecording(QStringLiteral("/tmp/a.csv"), 1, std::chrono::seconds(0));
+    settle();
+    EXPECT_TRUE(window.RecordingLabel->isVisible());
+    const QWidget *box = window.RecordingLabel->parentWidget();
+    EXPECT_EQ(box->minimumSizeHint(), window.RecordingLabel->minimumSizeHint());
 }
 
 // Qt's warnings about connections while the window is made: a connection

@@ -5,6 +5,7 @@
 #include "code_histogram.h"
 #include "event_counter.h"
 #include "log_log_plot.h"
+#include "plain_text_label.h"
 #include "steady_label_box.h"
 
 #include <QApplication>
@@ -31,6 +32,19 @@ void Settle()
 {
     QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
+}
+
+// What a shown widget has on the screen, as its last repaints left it (a
+// grab would paint it afresh).
+QImage OnScreen(QWidget &widget)
+{
+    QWidget &window = *widget.window();
+    const qreal ratio = window.devicePixelRatio();
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(widget.mapTo(&window, QPoint(0, 0)) * ratio, widget.size() * ratio));
 }
 
 TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
@@ -119,6 +133,57 @@ TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
         EXPECT_EQ(box->Measured() > before, step.wider);
         EXPECT_GE(box->width(), steady->sizeHint().width());
         EXPECT_GE(box->height(), steady->sizeHint().height());
+    }
+}
+
+// The figures' label paints what QLabel paints, pixel for pixel, for the
+// texts the window shows, either alignment, a text changed in place; what it
+// cannot take apart (two lines, another script) QLabel paints.
+TEST(PlainTextLabel, PaintsWhatAQLabelPaints)
+{
+    const struct
+    {
+        const char *text;
+        bool itself;
+    } texts[] = {
+        {"12.345 мкВ", true},
+        {"-0.312500 В", true},
+        {"+1.234 мкВ/мин", true},
+        {"200 из 256 (+3 за шкалой)", true},
+        {"Температура (N = 256): мин. 24.2 °C, среднее 24.25 °C, макс. 24.3 °C", true},
+        {"Строк в памяти: 172800 (пауза: новые строки не показаны, но сохраняются)", true},
+        {"—", true},
+        {"σ 18.66 бит √", true},
+        {"", true},
+        {"две\nстроки", false},
+        {"שלום 12", false},
+    };
+    for (const Qt::Alignment align :
+        {Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignVCenter}) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *plain = new veltar::PlainTextLabel;
+        auto *label = new QLabel;
+        for (QLabel *each : {static_cast<QLabel *>(plain), label}) {
+            each->setTextFormat(Qt::PlainText);
+            each->setAlignment(align);
+            each->setAutoFillBackground(true);
+            each->setFixedSize(460, 21);
+            layout->addWidget(each);
+        }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        for (const auto &text : texts) {
+            SCOPED_TRACE(text.text);
+            const int fallbacks = plain->Fallbacks();
+            plain->setText(QString::fromUtf8(text.text));
+            label->setText(QString::fromUtf8(text.text));
+            Settle();
+            EXPECT_TRUE(
+                OnScreen(*plain) == label->grab().toImage().convertToFormat(QImage::Format_RGB32));
+
+            EXPECT_EQ(plain->Fallbacks() == fallbacks, text.itself);
+        }
     }
 }
 
@@ -263,17 +328,6 @@ TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
         EXPECT_EQ(paints.Count(), step.paints);
         EXPECT_EQ(histogram.Codes(), TwoCodes(step.fewer));
     }
-}
-
-// What a shown widget has on the screen, as its last repaints left it (a
-// grab would paint it afresh).
-QImage OnScreen(QWidget &widget)
-{
-    return widget.screen()
-        ->grabWindow(widget.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32)
-        .copy(QRect(QPoint(0, 0), widget.size() * widget.devicePixelRatio()));
 }
 
 // A histogram whose bars moved under the same labels repaints those bars

@@ -64,6 +64,15 @@ bool SteadyLabelBox::Grow() const
     return grew;
 }
 
+void SteadyLabelBox::Forget()
+{
+    hint_ = QSize();
+    minimum_ = QSize();
+    widest_ = -1;
+    Grow();
+    updateGeometry();
+}
+
 qreal SteadyLabelBox::AdvancesWidth(const QString &text) const
 {
     qreal width = 0;

@@ -39,6 +39,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Forgets the room asked for so far: the next text asks for its own
+    // (a label that shows something else from now on).
+    void Forget();
+
     // How often the label was measured (its size hints asked): for tests.
     int Measured() const { return measured_; }
 

@@ -13,6 +13,7 @@
 #include "noise_spectra_plots.h"
 #include "noise_table.h"
 #include "operator_dialogs.h"
+#include "plain_text_label.h"
 #include "readout_above_histograms.h"
 #include "recent_readings.h"
 #include "ring_cursor_rows.h"
@@ -122,7 +123,7 @@ QWidget *HistoryWindow::BuildTopRow()
     PauseBox = new QCheckBox(QStringLiteral("&Пауза"), row);
     PauseBox->setObjectName(QStringLiteral("PauseBox"));
     PauseBox->setAccessibleName(QStringLiteral("Пауза"));
-    RowsLabel = new QLabel(row);
+    RowsLabel = new PlainTextLabel(row);
     RowsLabel->setTextFormat(Qt::PlainText);
     RowsLabel->setObjectName(QStringLiteral("RowsLabel"));
     RowsLabel->setAccessibleName(QStringLiteral("Строк в памяти"));
@@ -205,7 +206,7 @@ QWidget *HistoryWindow::BuildFiguresRow()
 
 QWidget *HistoryWindow::BuildBottomRow()
 {
-    RecordingLabel = new QLabel(this);
+    RecordingLabel = new PlainTextLabel(this);
     RecordingLabel->setObjectName(QStringLiteral("RecordingLabel"));
     RecordingLabel->setAccessibleName(QStringLiteral("Запись"));
     RecordingLabel->setTextFormat(Qt::PlainText);
@@ -219,7 +220,10 @@ QWidget *HistoryWindow::BuildBottomRow()
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(RecordingLabel, 1);
+    // Its rows and time change every second: the window is not laid out again for them.
+    recordingBox_ = new SteadyLabelBox(RecordingLabel, row);
+    recordingBox_->hide();
+    layout->addWidget(recordingBox_, 1);
     layout->addWidget(OpenButton);
     connect(OpenButton, &QPushButton::clicked, this, &HistoryWindow::OpenRecordingAsked);
     return row;
@@ -267,12 +271,16 @@ void HistoryWindow::ShowRecording(const QString &path, long long rows, std::chro
                                 .arg(s / 60 % 60, 2, 10, QChar(u'0'))
                                 .arg(s % 60, 2, 10, QChar(u'0')));
     RecordingLabel->show();
+    recordingBox_->show();
 }
 
 void HistoryWindow::HideRecording()
 {
+    recordingBox_->hide();
     RecordingLabel->hide();
     RecordingLabel->clear();
+    // The next recording's file asks for its own room, as the label did alone.
+    recordingBox_->Forget();
 }
 
 void HistoryWindow::changeEvent(QEvent *event)

@@ -25,6 +25,7 @@ class NoiseTable;
 class OperatorDialogs;
 class RecentReadings;
 class RowRing;
+class SteadyLabelBox;
 
 // The history window: the live chart of the kept rows, the noise figures
 // and code histograms of the newest readings, and the state of a recording.
@@ -116,6 +117,7 @@ private:
     RecentReadings &readings_;
     OperatorDialogs &dialogs_;
     std::unique_ptr<LiveSpectra> spectra_;
+    SteadyLabelBox *recordingBox_ = nullptr;
 };
 
 } // namespace veltar

@@ -1,5 +1,6 @@
 #include "noise_table.h"
 
+#include "plain_text_label.h"
 #include "steady_label_box.h"
 
 #include <QGridLayout>
@@ -73,7 +74,8 @@ NoiseTable::NoiseTable(QWidget *parent)
         const QString name = QString::fromUtf8(LineNames[line]);
         grid->addWidget(new QLabel(name + QChar(u':'), this), line + 1, 0);
         for (int channel = 1; channel <= 2; ++channel) {
-            auto *cell = new QLabel(QStringLiteral("—"), this);
+            auto *cell = new PlainTextLabel(this);
+            cell->setText(QStringLiteral("—"));
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             // Plain, not selectable: a selectable label rebuilds a text
             // document at every change, twice a second for each cell.
@@ -84,7 +86,7 @@ NoiseTable::NoiseTable(QWidget *parent)
             grid->addWidget(new SteadyLabelBox(cell, this), line + 1, channel);
         }
     }
-    temperature_ = new QLabel(this);
+    temperature_ = new PlainTextLabel(this);
     temperature_->setObjectName(QStringLiteral("TemperatureFigures"));
     temperature_->setAccessibleName(QStringLiteral("Температура"));
     temperature_->setTextFormat(Qt::PlainText);
