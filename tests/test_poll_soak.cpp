@@ -85,6 +85,8 @@ bool WellFormed(const std::string &write, const std::set<std::string> &statusTex
 
 class PollSoak : public testing::SimulatorLinkFixture<CountingLibrary>
 {
+protected:
+    PollSoak() { baud = 230400; }
 };
 
 TEST_F(PollSoak, RandomFaultsThenRecovery)

@@ -44,6 +44,8 @@ public:
 class SimulatedNoiseFigures : public testing::SimulatorLinkFixture<Wsp32FrameLibrary>
 {
 protected:
+    SimulatedNoiseFigures() { baud = 230400; }
+
     // Polls `ticks` times, one conversion period apart on the simulator's
     // clock, and returns the figures of channel 1 and 2.
     std::vector<record::ChannelSetFigures> Record(int ticks)

@@ -25,7 +25,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         texts.Fill();
-        ASSERT_TRUE(library.OpenCOM(PortName().c_str(), 19200));
+        ASSERT_TRUE(library.OpenCOM(PortName().c_str(), baud));
     }
     void TearDown() override
     {
@@ -33,6 +33,11 @@ protected:
         SimulatorFixture::TearDown();
     }
 
+    // The rate the port is opened at: the unit's own by default. Tests of
+    // what thousands of ticks show, not of the line's timing, open it
+    // faster, since the library sleeps through each frame's time on the
+    // line and a pseudo-terminal carries bytes at any rate.
+    int baud = 19200;
     Library library;
     CommandSet commands {library};
     DeviceConfig config {};
