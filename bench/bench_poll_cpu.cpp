@@ -56,9 +56,10 @@ struct Window
 // them, so each is repainted as often and with as many characters; the
 // status line gets the unit's identity, as after every good poll.
 //
-// A sleeping bare window also sleeps through each exchange's wire time
-// before it sets that exchange's cells, as a link must wait for each reply:
-// one wake-up per exchange and no port, the floor of any link.
+// A sleeping bare window first sleeps through each exchange's wire time, as
+// a link must wait for each reply, then sets the cells, as the link does
+// once its last exchange is over: one wake-up per exchange and no port, the
+// floor of any link.
 class BareTicks
 {
 public:
@@ -71,17 +72,18 @@ public:
     void Tick()
     {
         ++count_;
+        if (thermometer_)
+            WireTime(std::chrono::microseconds(8900));
+        WireTime(std::chrono::microseconds(8300));
+        WireTime(std::chrono::microseconds(8300));
         form_.SetStatus(std::string(ProductIdentity));
         if (thermometer_) {
-            WireTime(std::chrono::microseconds(8900));
             form_.SetCell(Cell::Temp,
                 TemperatureText(TemperatureFromReply(static_cast<std::uint8_t>(40 + count_ % 3), 0,
                                     static_cast<std::uint8_t>(count_ % 16), 16),
                     "."));
         }
-        WireTime(std::chrono::microseconds(8300));
         Channel(Cell::ADC1, Cell::Code1, 0x3F0000);
-        WireTime(std::chrono::microseconds(8300));
         Channel(Cell::ADC2, Cell::Code2, 0xEA0000);
     }
 
@@ -183,7 +185,7 @@ int main(int argc, char **argv)
                 "is the main window whose\ntimer sets the cells its polling window sets, with "
                 "texts of the same length that\nchange every tick, and the status line, without "
                 "the link. A sleeping bare window\nalso sleeps through each exchange's wire time "
-                "before that exchange's cells: one\nwake-up an exchange and no port, the floor "
+                "before it sets the cells: one\nwake-up an exchange and no port, the floor "
                 "of any link that waits for each reply.\n",
         seconds, WarmUpSeconds);
     double bare = 0;

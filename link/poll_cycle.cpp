@@ -22,7 +22,7 @@ PollCycle::PollCycle(CommandSet &commands, const DeviceConfig &config, const Sta
     : commands_(commands)
     , config_(config)
     , texts_(texts)
-    , display_(display)
+    , held_(display)
     , separator_(std::move(decimalSeparator))
 { }
 
@@ -52,8 +52,15 @@ void PollCycle::TimerTimer()
 
 void PollCycle::RunTick()
 {
+    // The texts reach the window once the tick's exchanges are over.
+    struct Release
+    {
+        HeldDisplay &display;
+        ~Release() { display.Release(); }
+    } release {held_};
+    held_.Hold();
     if (!LinkReady) {
-        display_.SetPeriod(BringUpPeriod);
+        held_.SetPeriod(BringUpPeriod);
         StartLink();
         return;
     }
@@ -62,7 +69,7 @@ void PollCycle::RunTick()
 
 void PollCycle::SetStatus(const std::string &text)
 {
-    display_.SetStatus(text);
+    held_.SetStatus(text);
     if (outcome_ != nullptr)
         outcome_->status = text;
 }
@@ -123,8 +130,8 @@ void PollCycle::PollTick()
     if (!HoldStatus)
         SetStatus(std::string(ProductIdentity));
     HoldStatus = false;
-    display_.SetPeriod(PollPeriod);
-    if (display_.UseThermometer())
+    held_.SetPeriod(PollPeriod);
+    if (held_.UseThermometer())
         RunBlock(thermometer, header);
     RunBlock(channel1, header);
     RunBlock(channel2, header);
@@ -175,15 +182,15 @@ void PollCycle::ResetCells(const Block &block)
 {
     switch (block.reading) {
     case Block::Reading::Thermometer:
-        display_.SetCell(Cell::Temp, std::string(TempResetText));
+        held_.SetCell(Cell::Temp, std::string(TempResetText));
         break;
     case Block::Reading::Channel1:
-        display_.SetCell(Cell::ADC1, std::string(VoltsResetText));
-        display_.SetCell(Cell::Code1, std::string(CodeResetText));
+        held_.SetCell(Cell::ADC1, std::string(VoltsResetText));
+        held_.SetCell(Cell::Code1, std::string(CodeResetText));
         break;
     case Block::Reading::Channel2:
-        display_.SetCell(Cell::ADC2, std::string(VoltsResetText));
-        display_.SetCell(Cell::Code2, std::string(CodeResetText));
+        held_.SetCell(Cell::ADC2, std::string(VoltsResetText));
+        held_.SetCell(Cell::Code2, std::string(CodeResetText));
         break;
     }
 }
@@ -193,7 +200,7 @@ void PollCycle::AcceptReply(const Block &block, ReadingOutcome *observed)
     const RxBuffer &rx = commands_.RxData;
     if (block.reading == Block::Reading::Thermometer) {
         const long double degrees = TemperatureFromReply(rx[1], rx[2], rx[3], rx[4]);
-        display_.SetCell(Cell::Temp, TemperatureText(degrees, separator_));
+        held_.SetCell(Cell::Temp, TemperatureText(degrees, separator_));
         if (observed != nullptr) {
             observed->state = ReadingOutcome::State::Accepted;
             observed->thermometerBytes = {rx[1], rx[2], rx[3], rx[4]};
@@ -205,9 +212,9 @@ void PollCycle::AcceptReply(const Block &block, ReadingOutcome *observed)
     const ChannelReading reading
         = ConvertChannelCode(ReplyCode(rx), first ? config_.Gain1 : config_.Gain2, config_.Mode);
     const ChannelTexts texts = ChannelReadingTexts(reading, separator_);
-    display_.SetCell(first ? Cell::ADC1 : Cell::ADC2, texts.volts);
+    held_.SetCell(first ? Cell::ADC1 : Cell::ADC2, texts.volts);
     if (texts.code)
-        display_.SetCell(first ? Cell::Code1 : Cell::Code2, *texts.code);
+        held_.SetCell(first ? Cell::Code1 : Cell::Code2, *texts.code);
     if (observed != nullptr) {
         observed->state = ReadingOutcome::State::Accepted;
         observed->code = reading.code;

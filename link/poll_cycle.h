@@ -2,6 +2,7 @@
 
 #include "command_set.h"
 #include "device_config.h"
+#include "held_display.h"
 #include "link_display.h"
 #include "status_texts.h"
 #include "tick_outcome.h"
@@ -59,7 +60,8 @@ private:
     CommandSet &commands_;
     const DeviceConfig &config_;
     const StatusTexts &texts_;
-    LinkDisplay &display_;
+    // The window's display, held while a tick runs.
+    HeldDisplay held_;
     std::string separator_;
     TickObserver *observer_ = nullptr;
     TickOutcome *outcome_ = nullptr; // the tick being observed, while it runs

@@ -2,6 +2,7 @@
 // every write: bring-ups, poll ticks, flags and every status-line text.
 #include "command_set.h"
 #include "device_config.h"
+#include "held_display.h"
 #include "link_texts.h"
 #include "poll_cycle.h"
 #include "recording_display.h"
@@ -423,6 +424,28 @@ TEST_F(PollCycleTest, OperatorFlagChangesDecideTheNextTick)
     cycle.TimerTimer();
     EXPECT_EQ(library.CommandsSent(), (std::vector<std::uint8_t> {3, 4}));
     EXPECT_EQ(display.period, 1000);
+}
+
+TEST(HeldDisplay, KeepsWritesInOrderWhileHeldAndPassesThemStraightOtherwise)
+{
+    RecordingDisplay window;
+    HeldDisplay held(window);
+    held.SetStatus("before");
+    EXPECT_EQ(window.TakeWrites(), (std::vector<std::string> {"Status:before"}));
+
+    held.Hold();
+    held.SetPeriod(500);
+    held.SetStatus("one");
+    held.SetCell(Cell::ADC1, "1.0");
+    held.SetCell(Cell::ADC1, "2.0");
+    EXPECT_TRUE(window.TakeWrites().empty());
+    held.Release();
+    EXPECT_EQ(window.TakeWrites(),
+        (std::vector<std::string> {"Period:500", "Status:one", "ADC1:1.0", "ADC1:2.0"}));
+
+    held.SetCell(Cell::Temp, "20.0");
+    held.Release();
+    EXPECT_EQ(window.TakeWrites(), (std::vector<std::string> {"Temp:20.0"}));
 }
 
 } // namespace

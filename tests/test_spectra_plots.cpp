@@ -18,10 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -188,13 +190,18 @@ TEST(LiveSpectraOfTheHistory, ComputeAgainOnlyWhenTheRunHasGrownEnough)
     EXPECT_EQ(sets[0].figures.lsbVolts, record::CodeStepVolts(0, 0));
     EXPECT_FALSE(live.Update(readings)); // nothing new
 
-    // A short run: every reading counts. A long one: only a 64th more.
+    // A young run: a few readings more (a 64th of it is fewer). A long one:
+    // only a 64th more.
+    ASSERT_LE(readings.SpectraRun(1).Size() / 64, LiveSpectra::MinimumGrowth);
+    add(LiveSpectra::MinimumGrowth - 1);
+    EXPECT_FALSE(live.Update(readings));
     add(1);
     EXPECT_TRUE(live.Update(readings));
+    EXPECT_EQ(live.Sets()[0].spectra.runLength, readings.SpectraRun(1).Size());
     add(5000 - added);
     EXPECT_TRUE(live.Update(readings));
     const std::size_t length = readings.SpectraRun(1).Size();
-    ASSERT_GT(length, LiveSpectra::EveryChangeUpTo);
+    ASSERT_GT(length / 64, LiveSpectra::MinimumGrowth);
     add(length / 64 - 1);
     EXPECT_FALSE(live.Update(readings));
     add(1);
@@ -217,16 +224,28 @@ TEST_F(HistoryWindowSpectra, ShowTheCurrentSetsAndAreSavedWithTheChart)
     window.resize(1280, 800);
     EXPECT_TRUE(window.SpectraPlots->Allan->Series().empty());
 
+    // Computed again once the run has grown by a few rows (a 64th of a
+    // longer one): the plots show the run up to a row at most that far back.
     const std::vector<record::TickRow> rows = NoisyRows(400);
     for (const record::TickRow &row : rows)
         kept.KeepRow(row);
     const std::size_t settling = kept.Readings().Figures(1).settlingCount;
     const veltar::NoiseSpectraPlots &plots = *window.SpectraPlots;
+    const std::size_t mostBehind = std::max(LiveSpectra::MinimumGrowth, rows.size() / 64);
     for (int channel = 1; channel <= 2; ++channel) {
-        record::ChannelSetFigures set;
-        set.figures.lsbVolts = record::CodeStepVolts(0, 0);
-        set.spectra = ExpectedSpectra(rows, settling, channel);
-        ExpectShown(plots, static_cast<std::size_t>(channel - 1), set);
+        SCOPED_TRACE(channel);
+        const auto index = static_cast<std::size_t>(channel - 1);
+        ASSERT_GT(plots.Allan->Series().size(), index);
+        std::optional<std::size_t> behind;
+        for (std::size_t back = 0; back < mostBehind && !behind; ++back) {
+            const std::vector<record::TickRow> shown(rows.begin(), rows.end() - back);
+            const record::NoiseSpectra spectra = ExpectedSpectra(shown, settling, channel);
+            const double step = record::CodeStepVolts(0, 0);
+            if (plots.Allan->Series()[index].points == AllanPoints(spectra, step * 1e6)
+                && plots.Spectrum->Series()[index].points == DensityPoints(spectra, step * 1e9))
+                behind = back;
+        }
+        EXPECT_TRUE(behind.has_value());
     }
 
     const auto folder = IniPath().parent_path();

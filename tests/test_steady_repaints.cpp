@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -70,6 +71,55 @@ TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
     EXPECT_GT(layouts.Count(), before);
     EXPECT_GE(steady->width(), steady->sizeHint().width());
     EXPECT_EQ(steady->geometry(), box->rect());
+}
+
+// New figures as wide as the widest so far are not measured again (the
+// label's size hints lay its text out three times); a wider one is, and
+// gets its room; the label paints its background, so its parent is not
+// repainted under it.
+TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *steady = new QLabel(QStringLiteral("12.345 мкВ"));
+    steady->setTextFormat(Qt::PlainText);
+    auto *box = new SteadyLabelBox(steady);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    EXPECT_TRUE(steady->autoFillBackground());
+    EventCounter parentPaints(window, QEvent::Paint);
+
+    const int measured = box->Measured();
+    for (const char *text : {"98.765 мкВ", "0.001 мкВ", "—", "12.345 мкВ"}) {
+        SCOPED_TRACE(text);
+        steady->setText(QString::fromUtf8(text));
+        Settle();
+        EXPECT_EQ(box->Measured(), measured);
+        EXPECT_EQ(steady->text(), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(parentPaints.Count(), 0);
+
+    const struct
+    {
+        const char *text;
+        bool wider;
+    } longer[] = {
+        {"123.456 мкВ", true}, // one more digit
+        {"12.345 мкВ\n1", true}, // a second line
+        {"12.345 мкВ", false},
+    };
+    for (const auto &step : longer) {
+        SCOPED_TRACE(step.text);
+        const int before = box->Measured();
+        steady->setText(QString::fromUtf8(step.text));
+        Settle();
+        EXPECT_EQ(box->Measured() > before, step.wider);
+        EXPECT_GE(box->width(), steady->sizeHint().width());
+        EXPECT_GE(box->height(), steady->sizeHint().height());
+    }
 }
 
 // A text taken while the window is closed (figures go on at every row) gets
@@ -212,6 +262,68 @@ TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
         Settle();
         EXPECT_EQ(paints.Count(), step.paints);
         EXPECT_EQ(histogram.Codes(), TwoCodes(step.fewer));
+    }
+}
+
+// What a shown widget has on the screen, as its last repaints left it (a
+// grab would paint it afresh).
+QImage OnScreen(QWidget &widget)
+{
+    return widget.screen()
+        ->grabWindow(widget.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(QPoint(0, 0), widget.size() * widget.devicePixelRatio()));
+}
+
+// A histogram whose bars moved under the same labels repaints those bars
+// alone: the screen then shows what a histogram painted afresh shows, the
+// moved bar, the unmoved one and the labels.
+TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
+{
+    const QSize size(240, 134);
+    const auto fresh = [&size](const std::vector<std::int32_t> &codes) {
+        CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+        histogram.resize(size);
+        histogram.SetCodes(codes);
+        return histogram.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    histogram.resize(size);
+    histogram.SetCodes(TwoCodes(40));
+    histogram.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
+    Settle();
+    ASSERT_TRUE(OnScreen(histogram) == fresh(TwoCodes(40)));
+
+    const struct
+    {
+        const char *what;
+        std::vector<std::int32_t> codes;
+    } steps[] = {
+        {"the small bar grows", TwoCodes(900)},
+        {"it becomes the tallest", TwoCodes(4000)},
+        {"it shrinks again", TwoCodes(60)},
+        {"another code between them (other labels)",
+            [] {
+                std::vector<std::int32_t> codes = TwoCodes(60);
+                codes.insert(codes.end(), 300, 103);
+                return codes;
+            }()},
+        {"a wider range (other bins)",
+            [] {
+                std::vector<std::int32_t> codes = TwoCodes(60);
+                codes.insert(codes.end(), 30, 400);
+                return codes;
+            }()},
+        {"none", {}},
+        {"some again", TwoCodes(10)},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        histogram.SetCodes(step.codes);
+        Settle();
+        EXPECT_TRUE(OnScreen(histogram) == fresh(step.codes));
     }
 }
 

@@ -272,6 +272,30 @@ TEST_F(Wsp32Test, WhatFollowsAReplyStaysUnreadForTheNextReceive)
     EXPECT_EQ(next.Payload(), (Bytes {0, 0x01, 0x02, 0x03}));
 }
 
+TEST_F(Wsp32Test, BytesReadPastAShortReplyAreKeptForTheNextReceiveOnly)
+{
+    // The identity's reply is 20 bytes, so its first read may take more than
+    // a shorter reply: the frame behind it must come whole from the next
+    // receive, and a new request must discard it.
+    Bytes two = ReplyFrame(4, {0x01});
+    const Bytes second = ReplyFrame(7, {0, 0x01, 0x02, 0x03});
+    two.insert(two.end(), second.begin(), second.end());
+    Open();
+    for (const bool sendAgain : {false, true}) {
+        SCOPED_TRACE(sendAgain ? "a new request in between" : "received next");
+        simulator().QueueReplyOverride(two);
+        ASSERT_TRUE(TxFrame(0, 3, 0, Bytes(15).data()));
+        const Received first = Receive(200);
+        ASSERT_TRUE(first.ok);
+        EXPECT_EQ(first.h2, 4);
+        EXPECT_EQ(first.Payload(), (Bytes {0x01}));
+        const Received next = sendAgain ? Exchange(7) : Receive(200);
+        ASSERT_TRUE(next.ok);
+        EXPECT_EQ(next.h2, 7);
+        EXPECT_EQ(next.Payload() == (Bytes {0, 0x01, 0x02, 0x03}), !sendAgain);
+    }
+}
+
 TEST_F(Wsp32Test, SendingDiscardsALateReply)
 {
     Open();

@@ -40,6 +40,10 @@ std::optional<Frame> SerialLink::Receive(int waitMs)
     // next one.
     const Clock::time_point deadline
         = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    // Nothing of the reply can be in before its time on the line: no read
+    // before then.
+    if (replyDue_ && decoder_.Buffered() == 0)
+        std::this_thread::sleep_until(std::min(*replyDue_, deadline));
     for (;;) {
         if (!HasDevice())
             return std::nullopt;
@@ -60,7 +64,8 @@ std::optional<Frame> SerialLink::Receive(int waitMs)
 
 void SerialLink::NoteRequestSent(std::uint8_t cmd, std::size_t size)
 {
-    replyDue_ = Clock::now() + ByteTime() * static_cast<long>(size + ReplySize(cmd));
+    replySize_ = ReplySize(cmd);
+    replyDue_ = Clock::now() + ByteTime() * static_cast<long>(size + replySize_);
 }
 
 SerialLink::Clock::time_point SerialLink::EarliestFrameEnd(Clock::time_point now) const

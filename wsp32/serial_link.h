@@ -10,6 +10,7 @@
 
 #include "frame_codec.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,13 @@ private:
 #if !defined(_WIN32)
     // Writes every byte, waiting while the port's buffer is full.
     bool WriteAll(std::span<const std::uint8_t> bytes);
+    // How many bytes the next read may take: the whole reply a request asks
+    // for while none of it has come, else what could complete a frame.
+    std::size_t ReadSize() const;
+    // Gives the frame that bytes read ahead complete, keeping the rest.
+    std::optional<Frame> DecodeReadAhead();
+    // Keeps the bytes that followed a frame within one read.
+    void KeepReadAhead(std::span<const std::uint8_t> bytes);
 #endif
     // Notes a request of `size` bytes with command `cmd` handed to the port
     // now: the reply it asks for cannot be complete before both have had
@@ -93,6 +101,15 @@ private:
     // Until the first byte after a request is taken: the earliest time its
     // reply can be complete. Cleared when bytes come or input is discarded.
     std::optional<Clock::time_point> replyDue_;
+    // The length of the reply the last request asks for.
+    std::size_t replySize_ = 0;
+#if !defined(_WIN32)
+    // Bytes a read took past the end of the frame they completed; the next
+    // receive decodes them before it reads the port again, so none is lost.
+    std::array<std::uint8_t, kMaxFrameSize> readAhead_ {};
+    std::size_t readAheadBegin_ = 0;
+    std::size_t readAheadEnd_ = 0;
+#endif
 };
 
 } // namespace wsp32

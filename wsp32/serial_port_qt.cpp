@@ -11,6 +11,7 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
@@ -51,6 +52,7 @@ bool SerialLink::Purge()
     port_->clear(QSerialPort::AllDirections);
     decoder_.Reset();
     replyDue_.reset();
+    readAheadBegin_ = readAheadEnd_ = 0;
     return true;
 }
 
@@ -62,6 +64,7 @@ bool SerialLink::Send(std::uint8_t addr, std::uint8_t cmd, std::span<const std::
     port_->clear(QSerialPort::Input);
     decoder_.Reset();
     replyDue_.reset();
+    readAheadBegin_ = readAheadEnd_ = 0;
     const auto frame = EncodeFrame(kRequestStart, addr, cmd, payload);
     if (!WriteAll(frame->Bytes()))
         return false;
@@ -100,11 +103,11 @@ bool SerialLink::WriteAll(std::span<const std::uint8_t> bytes)
 
 std::optional<Frame> SerialLink::DecodeBuffered()
 {
-    // Never more bytes than could complete a frame, so that whatever follows
-    // a reply stays unread.
+    if (auto frame = DecodeReadAhead())
+        return frame;
     std::array<std::uint8_t, kMaxFrameSize> bytes {};
     while (port_) {
-        const std::size_t wanted = decoder_.BytesToComplete();
+        const std::size_t wanted = ReadSize();
         const ssize_t got = ::read(static_cast<int>(port_->handle()), bytes.data(), wanted);
         if (got < 0 && errno == EINTR)
             continue;
@@ -116,14 +119,46 @@ std::optional<Frame> SerialLink::DecodeBuffered()
             return std::nullopt;
         }
         replyDue_.reset();
-        for (ssize_t i = 0; i < got; ++i) {
-            if (auto frame = decoder_.Push(bytes[static_cast<std::size_t>(i)]))
+        const auto taken = static_cast<std::size_t>(got);
+        for (std::size_t i = 0; i < taken; ++i) {
+            if (auto frame = decoder_.Push(bytes[i])) {
+                KeepReadAhead(std::span(bytes).subspan(i + 1, taken - i - 1));
                 return frame;
+            }
         }
-        if (static_cast<std::size_t>(got) < wanted)
+        if (taken < wanted)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::size_t SerialLink::ReadSize() const
+{
+    // The reply's bytes in one read, as they come together once their time
+    // on the line is over; anything shorter than that reply ends in a frame
+    // before the read's end, and what follows it is kept for the next receive.
+    const std::size_t toComplete = decoder_.BytesToComplete();
+    if (replyDue_ && decoder_.Buffered() == 0)
+        return std::clamp(replySize_, toComplete, kMaxFrameSize);
+    return toComplete;
+}
+
+std::optional<Frame> SerialLink::DecodeReadAhead()
+{
+    while (readAheadBegin_ < readAheadEnd_) {
+        if (auto frame = decoder_.Push(readAhead_[readAheadBegin_++]))
+            return frame;
+    }
+    readAheadBegin_ = readAheadEnd_ = 0;
+    return std::nullopt;
+}
+
+void SerialLink::KeepReadAhead(std::span<const std::uint8_t> bytes)
+{
+    // Only bytes already decoded leave the buffer, so the rest still fits.
+    std::copy(bytes.begin(), bytes.end(), readAhead_.begin());
+    readAheadBegin_ = 0;
+    readAheadEnd_ = bytes.size();
 }
 
 bool SerialLink::OpenDevice()
@@ -183,6 +218,7 @@ void SerialLink::DropDevice()
     device_.clear();
     decoder_.Reset();
     replyDue_.reset();
+    readAheadBegin_ = readAheadEnd_ = 0;
 }
 
 bool SerialLink::WaitForBytes(int ms)

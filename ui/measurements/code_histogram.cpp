@@ -28,7 +28,7 @@ CodeHistogram::CodeHistogram(const QString &title, QWidget *parent)
 
 // New codes that give the same bars, to the pixel, and the same labels are
 // kept without painting again: with many readings one more moves a bar by
-// less than a pixel.
+// less than a pixel. Bars that moved under the same labels repaint alone.
 void CodeHistogram::SetCodes(std::vector<std::int32_t> codes)
 {
     codes_ = std::move(codes);
@@ -36,8 +36,29 @@ void CodeHistogram::SetCodes(std::vector<std::int32_t> codes)
     Picture picture = PictureOf(size());
     if (shown_ && picture == *shown_)
         return;
+    if (shown_)
+        update(ChangedPixels(*shown_, picture));
+    else
+        update();
     shown_ = std::move(picture);
-    update();
+}
+
+// Everything when the frame or the labels change; else the pixels of each
+// bar that changed, as it was and as it is, and a pixel around for the edges.
+QRegion CodeHistogram::ChangedPixels(const Picture &before, const Picture &after)
+{
+    if (before.size != after.size || before.bars != after.bars || !before.any || !after.any
+        || before.lowest != after.lowest || before.highest != after.highest
+        || before.binWidth != after.binWidth || before.filled.size() != after.filled.size())
+        return QRegion(QRect(QPoint(0, 0), after.size));
+    QRegion changed;
+    for (std::size_t i = 0; i < after.filled.size(); ++i) {
+        if (before.filled[i] != after.filled[i]) {
+            changed += before.filled[i].adjusted(-1, -1, 1, 1);
+            changed += after.filled[i].adjusted(-1, -1, 1, 1);
+        }
+    }
+    return changed;
 }
 
 CodeHistogram::Bins CodeHistogram::Count(const std::vector<std::int32_t> &codes, int maxBins)
@@ -98,14 +119,19 @@ CodeHistogram::Picture CodeHistogram::PictureOf(const QSize &size) const
     return picture;
 }
 
-void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
+// A repaint of some bars paints them, and what lies under them, alone: the
+// texts outside the region asked for are left as they are.
+void CodeHistogram::paintEvent(QPaintEvent *event)
 {
+    const QRect asked = event->rect();
     QPainter painter(this);
-    painter.fillRect(rect(), palette().base());
+    painter.fillRect(asked, palette().base());
     painter.setPen(palette().text().color());
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
-    painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
+    if (asked.intersects(titleArea)) {
+        painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
+    }
     shown_ = PictureOf(size());
     const Picture &picture = *shown_;
     const QRect &bars = picture.bars;
@@ -117,7 +143,9 @@ void CodeHistogram::paintEvent(QPaintEvent * /*event*/)
     const QColor fill = palette().highlight().color();
     for (const QRectF &bar : picture.exact)
         painter.fillRect(bar, fill);
-    PaintCodeLabels(painter, QRect(MarginX, bars.bottom() + 2, bars.width(), LabelHeight), picture);
+    const QRect labels(MarginX, bars.bottom() + 2, bars.width(), LabelHeight);
+    if (asked.intersects(labels))
+        PaintCodeLabels(painter, labels, picture);
 }
 
 // The lowest code at the left, the highest at the right and what a bar
@@ -145,13 +173,16 @@ void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, cons
 
 void CodeHistogram::UpdateDescription()
 {
-    if (codes_.empty()) {
-        setAccessibleDescription(QStringLiteral("нет отсчётов"));
-        return;
+    QString text = QStringLiteral("нет отсчётов");
+    if (!codes_.empty()) {
+        const auto [low, high] = std::minmax_element(codes_.begin(), codes_.end());
+        text = QStringLiteral("%1 отсчётов, коды от %2 до %3")
+                   .arg(codes_.size())
+                   .arg(*low)
+                   .arg(*high);
     }
-    const auto [low, high] = std::minmax_element(codes_.begin(), codes_.end());
-    setAccessibleDescription(
-        QStringLiteral("%1 отсчётов, коды от %2 до %3").arg(codes_.size()).arg(*low).arg(*high));
+    if (text != accessibleDescription())
+        setAccessibleDescription(text);
 }
 
 } // namespace veltar

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 class QPainter;
@@ -62,6 +63,8 @@ private:
         }
     };
     Picture PictureOf(const QSize &size) const;
+    // What must be painted again to go from one picture to the other.
+    static QRegion ChangedPixels(const Picture &before, const Picture &after);
     static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
     void UpdateDescription();
 

@@ -2,6 +2,8 @@
 
 #include "recent_readings.h"
 
+#include <algorithm>
+
 namespace veltar {
 
 bool LiveSpectra::Due(const Channel &channel, std::uint64_t generation, const record::NoiseRun &run)
@@ -14,9 +16,7 @@ bool LiveSpectra::Due(const Channel &channel, std::uint64_t generation, const re
     // Another run of the set became the longest one.
     if (run.elapsed.front() != channel.firstElapsed || length < channel.length)
         return true;
-    if (length == channel.length)
-        return false;
-    return length <= EveryChangeUpTo || length - channel.length >= channel.length / 64;
+    return length - channel.length >= std::max(MinimumGrowth, channel.length / 64);
 }
 
 bool LiveSpectra::Update(const RecentReadings &readings)

@@ -14,15 +14,16 @@ class RecentReadings;
 
 // The Allan deviation and noise density of the history window's current
 // sets, each over its set's longest run, kept between ticks and computed
-// again only when that run has changed: at every change while the run is
-// short (EveryChangeUpTo readings, well under a millisecond), and then only
-// once it has grown by a 64th since the last time. Both figures cost about
-// M log M for a run of M readings, so over a run of days the work stays a
-// small constant per tick and the plots lag the run by under 2 %.
+// again only when that run has changed enough: once it has grown by a 64th
+// since the last time, and by at least MinimumGrowth readings. Both figures
+// cost about M log M for a run of M readings, so the work per tick stays a
+// small constant over a run of days, and the plots (repainted after each
+// computation) lag the run by under 2 %, or by a few readings (2 s at the
+// default interval) while it is young.
 class LiveSpectra
 {
 public:
-    static constexpr std::size_t EveryChangeUpTo = 4096;
+    static constexpr std::size_t MinimumGrowth = 4;
 
     // Computes what is due; true when a channel's figures changed (the
     // plots should be shown again).

@@ -1,0 +1,130 @@
+// What one tick of the history window costs in its own process, apart from
+// polling: the window told of a new row and its repaint, as processor time of
+// the window's thread, median and mean over many ticks. Three cases:
+// - a young run (the first readings after a start), with and without the
+//   chart's own repaint, so the figures, histograms and plots show alone;
+// - a run of half an hour, its spectra still young;
+// - a run of a day, as after a window left open for a day.
+// The budget: with the window open the program may cost 1.5 x what it costs
+// with the window closed (about 0.4 % of a core, 2 ms a second), so one tick
+// of the whole window has about 1 ms.
+//
+//   bench_history_tick [ticks per case, default 600] [case number, default all]
+#include "bench_figures.h"
+#include "fake_operator_dialogs.h"
+#include "history_chart.h"
+#include "history_window.h"
+#include "recent_readings.h"
+#include "row_ring.h"
+#include "window_bench.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace veltar;
+
+double ThreadCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A steady level with three codes of noise on each channel, the temperature.
+class RowSource
+{
+public:
+    record::TickRow Next()
+    {
+        std::normal_distribution<double> noise(0, 3);
+        record::TickRow row;
+        row.time = std::chrono::system_clock::time_point(std::chrono::milliseconds(500 * count_));
+        row.elapsed = 0.5 * static_cast<double>(count_++);
+        const auto code1 = static_cast<std::int32_t>(0x400000 + noise(random_));
+        const auto code2 = static_cast<std::int32_t>(0x200000 + noise(random_));
+        row.channel1 = {true, false, code1, code1 * 2.98e-7};
+        row.channel2 = {true, false, code2, code2 * 2.98e-7};
+        row.hasTemperature = true;
+        row.temperature = 24.25L + static_cast<long double>(noise(random_)) / 100;
+        return row;
+    }
+
+private:
+    std::mt19937 random_ {5};
+    long long count_ = 0;
+};
+
+struct Case
+{
+    const char *name;
+    std::size_t before; // rows kept before the ticks measured
+    bool chart; // the chart repaints too
+};
+
+void Measure(const Case &c, int ticks)
+{
+    RowRing rows;
+    RecentReadings readings;
+    veltar::testing::FakeOperatorDialogs dialogs;
+    RowSource source;
+    const auto keep = [&] {
+        record::TickRow row = source.Next();
+        const bool restarted = readings.Add(row);
+        rows.Append(std::move(row));
+        return restarted;
+    };
+    for (std::size_t i = 0; i < c.before; ++i)
+        keep();
+    HistoryWindow window(rows, readings, dialogs);
+    window.resize(1010, 760);
+    window.show();
+    window.Chart->setUpdatesEnabled(c.chart);
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < ticks; ++i) {
+        const double start = ThreadCpuMs();
+        window.RowAdded(keep());
+        QApplication::processEvents();
+        times.push_back(ThreadCpuMs() - start);
+    }
+    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / times.size();
+    std::printf("  %-44s median %6.3f ms  mean %6.3f ms\n", c.name, Median(times), mean);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    UseOffscreenUnlessNamed();
+    const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
+    QApplication app(argc, argv);
+    std::printf("one tick of the history window at 1010 x 760 (a new row, its repaint), "
+                "thread CPU over %d ticks (the whole window's budget about 1 ms):\n",
+        ticks);
+    const Case cases[] = {
+        {"young run, without the chart's repaint", 0, false},
+        {"young run, the whole window", 0, true},
+        {"half an hour of rows, without the chart's repaint", 3600, false},
+        {"a day of rows, without the chart's repaint", RowRing::DefaultCapacity, false},
+        {"a day of rows, the whole window", RowRing::DefaultCapacity, true},
+    };
+    const int only = argc > 2 ? std::atoi(argv[2]) : -1;
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        if (only < 0 || only == i)
+            Measure(cases[i], ticks);
+    }
+    return 0;
+}
