@@ -229,8 +229,10 @@ void MeasureRepaints()
         });
         chart.render(&image);
         const double tick = MedianCpuMs(31, [&] {
-            rows.Append(
-                DayRow(next++ % RowRing::DefaultCapacity, rows.Newest().elapsed + 0.5, random));
+            // A row of the same kind, half a second after the newest.
+            record::TickRow row = DayRow(next++ % RowRing::DefaultCapacity, 0, random);
+            row.elapsed = rows.Newest().elapsed + 0.5;
+            rows.Append(std::move(row));
             chart.RowsChanged();
             chart.render(&image);
         });

@@ -78,6 +78,9 @@ struct ChartView
     // middle so the chart stays drawable.
     double from = std::numeric_limits<double>::quiet_NaN();
     double to = std::numeric_limits<double>::quiet_NaN();
+    // Seconds a pixel column when from and to fall on whole multiples of it
+    // (a followed stretch that moves by whole columns); 0: anywhere.
+    double columnSeconds = 0;
     // The third panel; false when the thermometer is not used.
     bool showTemperature = true;
     // Shown above the panels, e.g. the unit's identity and the start time.

@@ -3,7 +3,6 @@
 #include "axis_format.h"
 #include "chart_style.h"
 #include "chart_texts.h"
-#include "span_image.h"
 #include "ticks.h"
 
 #include <QPaintDevice>
@@ -20,7 +19,30 @@ namespace {
 // Column counts beyond this buy nothing but time.
 constexpr int MaxColumns = 1 << 15;
 
+// The grid of a span on `columns` columns; on the lattice of
+// `columnSeconds` where the span's ends are whole multiples of it that many
+// columns apart (a view made for another size is not).
+ColumnGrid GridFor(const TimeSpan &span, int columns, double columnSeconds)
+{
+    ColumnGrid grid {span.from, span.to, columns};
+    if (!(columnSeconds > 0) || !std::isfinite(columnSeconds))
+        return grid;
+    const double origin = std::round(span.from / columnSeconds);
+    const double slack = columnSeconds * 1e-6;
+    if (std::fabs(origin * columnSeconds - span.from) <= slack
+        && std::fabs((origin + columns) * columnSeconds - span.to) <= slack) {
+        grid.step = columnSeconds;
+        grid.origin = static_cast<long long>(origin);
+    }
+    return grid;
+}
+
 } // namespace
+
+int ChartColumns(double plotWidth, double ratio)
+{
+    return std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
+}
 
 ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartView &view)
     : painter_(painter)
@@ -45,11 +67,8 @@ ChartScene ChartPainter::Plan(const ChartData &data) const
     scene.layout = LayoutFor(area_, *metrics_, scene.panels.size());
 
     const TimeSpan span = ResolveTimeSpan(data, view_);
-    scene.grid.from = span.from;
-    scene.grid.to = span.to;
-    const double plotWidth = scene.layout.panels.front().plot.width();
-    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
-    scene.grid.columns = std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
+    scene.grid = GridFor(
+        span, ChartColumns(scene.layout.panels.front().plot.width(), Ratio()), view_.columnSeconds);
     scene.envelopes = data.Decimate(scene.grid);
 
     for (std::size_t i = 0; i < scene.panels.size(); ++i) {
@@ -66,6 +85,11 @@ ChartScene ChartPainter::Plan(const ChartData &data) const
     scene.timeTicks = TicksWithin(span.from, span.to, step);
     scene.timeFormat = TimeFormatFor(span.from, span.to, step);
     return scene;
+}
+
+double ChartPainter::Ratio() const
+{
+    return painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
 }
 
 StillKey ChartPainter::KeyOf(const ChartScene &scene) const
@@ -100,7 +124,15 @@ void ChartPainter::PaintMoving(const ChartScene &scene)
     SetUp();
     PaintTimeLabels(scene);
     for (std::size_t i = 0; i < scene.panels.size(); ++i)
-        PaintMovingPanel(scene, i);
+        PaintMovingPanel(scene, i, nullptr);
+}
+
+void ChartPainter::PaintMoving(const ChartScene &scene, const std::vector<TraceLayer> &lines)
+{
+    SetUp();
+    PaintTimeLabels(scene);
+    for (std::size_t i = 0; i < scene.panels.size(); ++i)
+        PaintMovingPanel(scene, i, i < lines.size() ? &lines[i] : nullptr);
 }
 
 double ChartPainter::XOf(double seconds, const QRectF &plot, const ColumnGrid &grid) const
@@ -137,7 +169,8 @@ void ChartPainter::PaintStillPanel(
     PaintCaption(panel, frame.caption, axis);
 }
 
-void ChartPainter::PaintMovingPanel(const ChartScene &scene, std::size_t index)
+void ChartPainter::PaintMovingPanel(
+    const ChartScene &scene, std::size_t index, const TraceLayer *line)
 {
     const PanelSetup &panel = scene.panels[index];
     const QRectF &plot = scene.layout.panels[index].plot;
@@ -149,9 +182,14 @@ void ChartPainter::PaintMovingPanel(const ChartScene &scene, std::size_t index)
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
     const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
-    if (envelope.HasData())
+    if (envelope.HasData() && line != nullptr && !line->Empty()) {
+        painter_.save();
+        painter_.setClipRect(plot, Qt::IntersectClip);
+        line->Draw(painter_);
+        painter_.restore();
+    } else if (envelope.HasData()) {
         PaintLine(panel.color, plot, envelope, scene.grid, scene.axes[index]);
-    else
+    } else
         PaintNote(plot, texts::NoData());
     painter_.setPen(QPen(style::Frame(), 0));
     painter_.setBrush(Qt::NoBrush);
@@ -187,18 +225,27 @@ void ChartPainter::PaintCaption(
         metrics_->elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
-// A line whose columns hold many samples each is a band of vertical strokes:
-// filled as spans without antialiasing, it looks the same and costs far
-// less than stroking it. A sparse line keeps its antialiased polyline.
+// On a raster device the line goes through a layer, one pixel a column, as
+// a chart on screen keeps it. Elsewhere a line whose columns hold many
+// samples each is a band of vertical strokes: filled as spans without
+// antialiasing, it looks the same and costs far less than stroking it. A
+// sparse line keeps its antialiased polyline.
 void ChartPainter::PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
     const ColumnGrid &grid, const ValueAxis &axis)
 {
     painter_.save();
     painter_.setClipRect(plot, Qt::IntersectClip);
+    if (TraceLayer::Suits(painter_)) {
+        TraceLayer layer;
+        layer.Paint(envelope, grid, plot, axis, color, Ratio());
+        layer.Draw(painter_);
+        painter_.restore();
+        return;
+    }
     painter_.setPen(QPen(color, 0)); // cosmetic: one device pixel at any scale
     painter_.setBrush(color);
     if (IsDense(envelope, grid))
-        PaintSpans(MakeTraceSpans(envelope, grid, plot, axis), grid, plot, color);
+        PaintSpans(MakeTraceSpans(envelope, grid, plot, axis), grid, plot);
     else
         PaintTrace(MakeTracePath(envelope, grid, plot, axis));
     painter_.restore();
@@ -211,28 +258,17 @@ void ChartPainter::PaintTrace(const TracePath &path)
     PaintDots(path.dots);
 }
 
-// On a raster device at the grid's resolution the spans go in as one
-// picture; elsewhere (an SVG, a painter turned or stretched) as rectangles.
-void ChartPainter::PaintSpans(
-    const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot, const QColor &color)
+// Where no layer takes the line (an SVG, a painter turned or stretched),
+// the spans go in as rectangles.
+void ChartPainter::PaintSpans(const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot)
 {
     painter_.drawLines(spans.joins);
-    const double ratio = painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
-    const QTransform transform = painter_.deviceTransform();
-    if (painter_.paintEngine()->type() == QPaintEngine::Raster
-        && transform.type() <= QTransform::TxScale && transform.m11() == ratio
-        && transform.m22() == ratio) {
-        const SpanPicture picture = PaintSpanPicture(spans.spans, grid, plot, ratio, color);
-        if (!picture.image.isNull())
-            painter_.drawImage(picture.topLeft, picture.image);
-    } else {
-        const QPen pen = painter_.pen();
-        painter_.setPen(Qt::NoPen);
-        painter_.setRenderHint(QPainter::Antialiasing, false);
-        painter_.drawRects(SpanRects(spans.spans, grid, plot));
-        painter_.setRenderHint(QPainter::Antialiasing, true);
-        painter_.setPen(pen);
-    }
+    const QPen pen = painter_.pen();
+    painter_.setPen(Qt::NoPen);
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.drawRects(SpanRects(spans.spans, grid, plot));
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(pen);
     PaintDots(spans.dots);
 }
 

@@ -10,6 +10,7 @@
 #include "chart_data.h"
 #include "chart_panels.h"
 #include "chart_scene.h"
+#include "trace_layer.h"
 #include "trace_path.h"
 #include "trace_spans.h"
 
@@ -24,6 +25,10 @@ class QPainter;
 
 namespace veltar::plot {
 
+// The pixel columns of a plot `plotWidth` wide on a device of `ratio`
+// device pixels a unit: the grid's columns.
+int ChartColumns(double plotWidth, double ratio);
+
 class ChartPainter
 {
 public:
@@ -37,19 +42,24 @@ public:
     StillKey KeyOf(const ChartScene &scene) const;
     void PaintStill(const ChartScene &scene);
     void PaintMoving(const ChartScene &scene);
+    // The same with each panel's line laid down from a layer the caller
+    // keeps up to date (one a panel, painted for this scene).
+    void PaintMoving(const ChartScene &scene, const std::vector<TraceLayer> &lines);
+    // The device pixels a unit of the painter's device.
+    double Ratio() const;
+    QPainter &Painter() { return painter_; }
 
 private:
     double XOf(double seconds, const QRectF &plot, const ColumnGrid &grid) const;
     void PaintTimeLabels(const ChartScene &scene);
     void PaintStillPanel(const PanelSetup &panel, const PanelFrame &frame, const ValueAxis &axis);
-    void PaintMovingPanel(const ChartScene &scene, std::size_t index);
+    void PaintMovingPanel(const ChartScene &scene, std::size_t index, const TraceLayer *line);
     void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
     void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
     void PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
         const ColumnGrid &grid, const ValueAxis &axis);
     void PaintTrace(const TracePath &path);
-    void PaintSpans(
-        const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot, const QColor &color);
+    void PaintSpans(const TraceSpans &spans, const ColumnGrid &grid, const QRectF &plot);
     void PaintDots(const QPolygonF &dots);
     void PaintNote(const QRectF &plot, const QString &text);
     void PaintTitle(const ChartLayout &layout);

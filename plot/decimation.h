@@ -5,7 +5,9 @@
 
 #include "chart.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -55,12 +57,18 @@ struct ColumnEnvelope
 
 // Where a time falls: column floor((t - from) / secondsPerColumn) for t in
 // [from, to] (t == to goes to the last column), -1 before from, `columns`
-// after to.
+// after to. A grid on a lattice (step > 0: from = origin * step, to = (origin
+// + columns) * step) places a time by floor(t / step) - origin instead, so a
+// row falls in the same lattice column in every grid of the lattice, however
+// far the grid has moved: columns kept from one such grid to the next hold
+// exactly the rows they would hold if reduced again.
 struct ColumnGrid
 {
     double from = 0;
     double to = 1;
     int columns = 1;
+    double step = 0; // seconds a column on a lattice; 0: no lattice
+    long long origin = 0; // the lattice column of column 0
 
     int ColumnOf(double elapsed) const
     {
@@ -68,6 +76,10 @@ struct ColumnGrid
             return -1;
         if (elapsed > to)
             return columns;
+        if (step > 0) {
+            const double column = std::floor(elapsed / step) - static_cast<double>(origin);
+            return static_cast<int>(std::clamp(column, 0.0, columns - 1.0));
+        }
         const double position = (elapsed - from) / (to - from) * columns;
         return position < columns ? static_cast<int>(position) : columns - 1;
     }
@@ -99,5 +111,15 @@ using Envelopes = std::array<Envelope, QuantityCount>;
 
 // Reduces the rows in view (and one on either side) in a single pass.
 Envelopes Decimate(const ChartRows &rows, const ColumnGrid &grid);
+
+// Reduces again only columns `first` to `last` (-1 and `columns` are the
+// rows just outside the view) of envelopes whose other columns already hold
+// what Decimate gives for these rows and this grid; low and high are left for
+// FitEnvelopes. The same columns as Decimate's, at the cost of their rows.
+void DecimateColumns(
+    const ChartRows &rows, const ColumnGrid &grid, int first, int last, Envelopes &envelopes);
+
+// Fits each envelope's low and high to its columns, as Decimate does.
+void FitEnvelopes(const ColumnGrid &grid, Envelopes &envelopes);
 
 } // namespace veltar::plot

@@ -25,6 +25,13 @@ EnvelopeBuilder::EnvelopeBuilder(Envelope &envelope, int columns)
     envelope_.columns.assign(static_cast<std::size_t>(columns) + 2, ColumnEnvelope {});
 }
 
+EnvelopeBuilder EnvelopeBuilder::Continuing(Envelope &envelope, bool lineOpen)
+{
+    EnvelopeBuilder builder(envelope);
+    builder.lineOpen_ = lineOpen;
+    return builder;
+}
+
 void EnvelopeBuilder::Add(int column, double elapsed, double value)
 {
     if (!std::isfinite(value)) {
@@ -97,10 +104,8 @@ void EnvelopeBuilder::Finish(const ColumnGrid &grid)
     const ColumnEnvelope *previous = lastInView ? lastInView : &before;
     if (after.used && after.joined && previous->used)
         include(At(grid.to, previous->lastTime, previous->last, after.firstTime, after.first));
-    if (low <= high) {
-        envelope_.low = low;
-        envelope_.high = high;
-    }
+    envelope_.low = low <= high ? low : 0;
+    envelope_.high = low <= high ? high : -1;
 }
 
 } // namespace veltar::plot

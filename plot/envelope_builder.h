@@ -12,6 +12,9 @@ class EnvelopeBuilder
 {
 public:
     EnvelopeBuilder(Envelope &envelope, int columns);
+    // Goes on adding to an envelope's columns as they are, the line open
+    // (the sample before the next one added was a value) or not.
+    static EnvelopeBuilder Continuing(Envelope &envelope, bool lineOpen);
 
     // Adds one sample to a column; a value that is not finite is a break.
     void Add(int column, double elapsed, double value);
@@ -35,6 +38,10 @@ public:
     void Finish(const ColumnGrid &grid);
 
 private:
+    explicit EnvelopeBuilder(Envelope &envelope)
+        : envelope_(envelope)
+    { }
+
     Envelope &envelope_;
     bool lineOpen_ = false;
 };

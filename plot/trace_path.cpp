@@ -1,5 +1,6 @@
 #include "trace_path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace veltar::plot {
@@ -35,15 +36,15 @@ private:
 
 } // namespace
 
-TracePath MakeTracePath(
-    const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis)
+TracePath MakeTracePath(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, int first, int last)
 {
     TracePath path;
     PathBuilder builder(path);
     const double columnWidth = plot.width() / grid.columns;
     const double secondsWide = grid.to - grid.from;
     const auto y = [&](double value) { return axis.YOf(value, plot.top(), plot.bottom()); };
-    for (int column = -1; column <= grid.columns; ++column) {
+    for (int column = std::max(first, -1); column <= std::min(last, grid.columns); ++column) {
         const ColumnEnvelope &cell = envelope.At(column);
         if (!cell.used)
             continue;

@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QRectF>
 
+#include <limits>
 #include <vector>
 
 namespace veltar::plot {
@@ -24,8 +25,9 @@ struct TracePath
 // its extremes to its last, at the column's middle; a column joined to the
 // one before continues that polyline, any other starts a new one. The columns
 // just outside the view sit at their sample's own time, so the line runs on
-// to the edge of the plot (the caller clips).
-TracePath MakeTracePath(
-    const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis);
+// to the edge of the plot (the caller clips). Only the columns from `first`
+// to `last` when given: the part of the line between them.
+TracePath MakeTracePath(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, int first = -1, int last = std::numeric_limits<int>::max());
 
 } // namespace veltar::plot

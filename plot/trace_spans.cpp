@@ -106,11 +106,11 @@ bool IsDense(const Envelope &envelope, const ColumnGrid &grid)
     return used > 0 && 2 * several >= used;
 }
 
-TraceSpans MakeTraceSpans(
-    const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis)
+TraceSpans MakeTraceSpans(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, int first, int last)
 {
     SpanBuilder builder(grid, plot, axis);
-    for (int column = -1; column <= grid.columns; ++column) {
+    for (int column = std::max(first, -1); column <= std::min(last, grid.columns); ++column) {
         const ColumnEnvelope &cell = envelope.At(column);
         if (cell.used)
             builder.Take(column, cell);

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QVector>
 
+#include <limits>
 #include <vector>
 
 namespace veltar::plot {
@@ -43,9 +44,10 @@ struct TraceSpans
 // Whether most of the used columns in view hold two samples or more.
 bool IsDense(const Envelope &envelope, const ColumnGrid &grid);
 
-// The spans, joins and dots of a line (the caller clips to the plot).
-TraceSpans MakeTraceSpans(
-    const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis);
+// The spans, joins and dots of a line (the caller clips to the plot); only
+// of the columns from `first` to `last` when given.
+TraceSpans MakeTraceSpans(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, int first = -1, int last = std::numeric_limits<int>::max());
 
 // The spans as rectangles to fill: a column of the grid is one device pixel,
 // so each is a column wide and reaches half a column above and below its

@@ -12,6 +12,11 @@ namespace {
 
 // Of the span, left free above and below the data.
 constexpr double Margin = 0.06;
+// The ends then move out to whole multiples of this part of a tick step, so
+// that data moving a little inside them (a new extreme, the oldest row of a
+// followed span leaving) keeps the same scale, and a chart kept on screen
+// keeps its picture.
+constexpr double EndsPerStep = 4;
 
 ValueFormat FormatFor(double low, double high, double step, AxisKind kind)
 {
@@ -39,8 +44,13 @@ ValueAxis FitValueAxis(double dataLow, double dataHigh, double minSpan, int maxT
         high = middle + span / 2;
     }
     const double margin = (high - low) * Margin;
-    axis.low = low - margin;
-    axis.high = high + margin;
+    const double quantum = RoundStep(high - low + 2 * margin, maxTicks) / EndsPerStep;
+    axis.low = std::floor((low - margin) / quantum) * quantum;
+    axis.high = std::ceil((high + margin) / quantum) * quantum;
+    if (!(axis.low < axis.high) || !std::isfinite(axis.low) || !std::isfinite(axis.high)) {
+        axis.low = low - margin;
+        axis.high = high + margin;
+    }
     const double step = RoundStep(axis.high - axis.low, maxTicks);
     axis.ticks = TicksWithin(axis.low, axis.high, step);
     axis.format = FormatFor(axis.low, axis.high, step, kind);

@@ -29,7 +29,9 @@ enum class AxisKind { Volts, Celsius };
 // The scale for data spanning [dataLow, dataHigh] (dataLow > dataHigh: no
 // data) with at most maxTicks steps. A spread narrower than minSpan is widened
 // to it around its middle (a steady reading still gets a readable scale),
-// then the range gets a margin so the line clears the frame.
+// then the range gets a margin so the line clears the frame, and its ends
+// move out to whole quarters of a tick step, so the scale stays while the
+// data moves a little inside it.
 ValueAxis FitValueAxis(
     double dataLow, double dataHigh, double minSpan, int maxTicks, AxisKind kind);
 

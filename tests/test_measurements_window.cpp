@@ -382,7 +382,12 @@ TEST_F(HistoryWindowTicks, TheRowsKeptStayWithinADayOfTicks)
     EXPECT_EQ(kept.Rows().Size(), veltar::RowRing::DefaultCapacity);
     EXPECT_EQ(kept.Rows().Oldest().elapsed, 500.0);
     kept.ShowHistory();
-    EXPECT_EQ(kept.Window()->Chart->View().to, static_cast<double>(total - 1) * 0.5);
+    // Following a span the rows fill, the stretch ends on the first column
+    // boundary at or after the newest row.
+    const veltar::plot::ChartView view = kept.Window()->Chart->View();
+    const double newest = static_cast<double>(total - 1) * 0.5;
+    EXPECT_GE(view.to, newest);
+    EXPECT_LT(view.to - newest, view.columnSeconds);
     EXPECT_EQ(kept.Window()->Figures->Cell(0, 1), QStringLiteral("256"));
 }
 

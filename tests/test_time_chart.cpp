@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -61,7 +62,25 @@ public:
         veltar::plot::PaintChart(painter, QRectF(fresh.rect()), rows.Runs(), chart.View());
         painter.end();
         ASSERT_EQ(shown.size(), fresh.size());
-        EXPECT_TRUE(shown == fresh);
+        EXPECT_TRUE(shown == fresh) << DifferingPixels(shown, fresh);
+    }
+
+    // Where two pictures of one size differ.
+    static std::string DifferingPixels(const QImage &one, const QImage &other)
+    {
+        QRect where;
+        int count = 0;
+        for (int y = 0; y < one.height(); ++y) {
+            for (int x = 0; x < one.width(); ++x) {
+                if (one.pixel(x, y) != other.pixel(x, y)) {
+                    where |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+            }
+        }
+        return std::to_string(count) + " pixels differ within x " + std::to_string(where.left())
+            + ".." + std::to_string(where.right()) + ", y " + std::to_string(where.top()) + ".."
+            + std::to_string(where.bottom());
     }
 
     RowRing rows {Capacity};
@@ -131,6 +150,75 @@ TEST_F(DenseTimeChartPictures, EachPictureHasThePixelsOfAFreshPainting)
         SCOPED_TRACE(step.what);
         step.change(*this);
         ExpectSamePixelsAsAFreshPainting();
+    }
+}
+
+// Rows whose extremes come back every few rows, so that a span of them keeps
+// its scale and the chart keeps its lines: breaks now and then (lone
+// samples, gaps the line joins across), the temperature missing for a while.
+TickRow SteadyRow(int i)
+{
+    TickRow row = Row(i);
+    if (row.status != RowStatus::Ok)
+        return row;
+    const auto code1 = static_cast<std::int32_t>(0x400000 + (i * 37) % 13);
+    row.channel1 = {true, false, code1, code1 * 2.98e-7};
+    row.channel2.present = i % 61 != 7 && i % 61 != 9;
+    row.temperature = 24 + (i % 5) * 0.0625L;
+    return row;
+}
+
+// The chart following rows one tick at a time, moving its kept columns and
+// lines by whole columns: each picture has the pixels of the same stretch
+// painted afresh, through appends, drops, a resize, span changes, a pause
+// and following again, sparse and dense lines alike.
+TEST_F(DenseTimeChartPictures, FollowingMovesTheKeptColumnsWithTheSamePixels)
+{
+    const auto tick = [](DenseTimeChartPictures &t) {
+        t.rows.Append(SteadyRow(t.next++));
+        t.chart.RowsChanged();
+    };
+    const struct
+    {
+        const char *what;
+        std::function<void(DenseTimeChartPictures &)> change;
+        int ticks; // each followed by a comparison
+        bool moves; // whether the ticks move the kept columns
+    } steps[] = {
+        {"a minute of rows", [](DenseTimeChartPictures &t) { t.chart.SetSpan(60); }, 1, false},
+        {"sparse rows one at a time", tick, 30, true},
+        {"a resize", [](DenseTimeChartPictures &t) { t.chart.resize(713, 391); }, 1, false},
+        {"rows at the new size", tick, 12, true},
+        {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }, 1, false},
+        {"dense rows one at a time", tick, 30, true},
+        {"a pause", [](DenseTimeChartPictures &t) { t.chart.Pause(); }, 1, false},
+        {"rows while paused", tick, 5, false},
+        {"following again", [](DenseTimeChartPictures &t) { t.chart.Follow(); }, 1, false},
+        {"dense rows again", tick, 12, true},
+        {"everything",
+            [](DenseTimeChartPictures &t) {
+                t.chart.SetSpan(0);
+                for (int i = 0; i < 35000; ++i)
+                    t.rows.Append(SteadyRow(t.next++));
+                t.chart.RowsChanged();
+            },
+            1, false},
+        {"rows dropping the oldest, following everything", tick, 40, true},
+    };
+    chart.resize(900, 480);
+    for (int i = 0; i < 9000; ++i)
+        rows.Append(SteadyRow(next++));
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        int moved = 0;
+        for (int i = 0; i < step.ticks; ++i) {
+            step.change(*this);
+            ExpectSamePixelsAsAFreshPainting();
+            moved += chart.Envelopes().LastChange().whole ? 0 : 1;
+        }
+        if (step.moves) {
+            EXPECT_GT(moved, step.ticks / 2);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "time_chart.h"
 
 #include "chart_painter.h"
+#include "followed_stretch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,7 +55,25 @@ plot::ChartView TimeChart::View() const
     view.to = range.to;
     view.showTemperature = showTemperature_;
     view.title = title_;
+    if (!behaviour_.wholeColumns || !viewport_.Following() || !data_->Extent())
+        return view;
+    const QRectF plot = plot::ChartPlotArea(QRectF(rect()), font(), view, this);
+    const std::optional<FollowedStretch> stretch = WholeColumnStretch(Oldest(), Newest(),
+        viewport_.Span(), plot::ChartColumns(plot.width(), devicePixelRatioF()));
+    if (stretch) {
+        view.from = stretch->from;
+        view.to = stretch->to;
+        view.columnSeconds = stretch->columnSeconds;
+    }
     return view;
+}
+
+void TimeChart::HoldShown()
+{
+    if (viewport_.Following()) {
+        const plot::ChartView view = View();
+        viewport_.Fix({view.from, view.to});
+    }
 }
 
 void TimeChart::SetTitle(const QString &title)
@@ -91,8 +110,7 @@ void TimeChart::Follow()
 void TimeChart::Pause()
 {
     const bool was = viewport_.Following();
-    if (was)
-        viewport_.Pause(Oldest(), Newest());
+    HoldShown();
     Changed(was);
 }
 
@@ -124,11 +142,12 @@ void TimeChart::RowsChanged()
     update();
 }
 
-// Paints as PaintChart does, keeping the still part and the envelopes from
-// one picture to the next while they stay the same: the same pixels. A
-// picture painted a second time unchanged (a cursor moving over the chart,
-// a window uncovered) is kept whole from then on and only laid down again;
-// a picture that changes at every paint (new rows) is not copied.
+// Paints as PaintChart does, keeping the still part, the envelopes and each
+// panel's line from one picture to the next while they stay the same: the
+// same pixels. A picture painted a second time unchanged (a cursor moving
+// over the chart, a window uncovered) is kept whole from then on and only
+// laid down again; a picture that changes at every paint (new rows) is not
+// copied.
 void TimeChart::paintEvent(QPaintEvent * /*event*/)
 {
     QPainter painter(this);
@@ -150,7 +169,7 @@ void TimeChart::paintEvent(QPaintEvent * /*event*/)
     if (!same) {
         picture_ = QImage();
         painter.drawImage(QPointF(0, 0), still_);
-        chart.PaintMoving(scene);
+        PaintMoving(chart, scene);
     } else {
         if (picture_.isNull())
             PaintPicture(view, scene);
@@ -159,6 +178,19 @@ void TimeChart::paintEvent(QPaintEvent * /*event*/)
     paintedGrid_ = scene.grid;
     paintedVersion_ = version;
     paintedNewest_ = Newest();
+}
+
+// The moving part, each panel's line from the kept layers where the
+// device takes them.
+void TimeChart::PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &scene)
+{
+    QPainter &painter = chart.Painter();
+    if (!plot::TraceLayer::Suits(painter)) {
+        chart.PaintMoving(scene);
+        return;
+    }
+    lines_.Update(scene, kept_, chart.Ratio());
+    chart.PaintMoving(scene, lines_.Layers());
 }
 
 void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &scene)
@@ -177,7 +209,8 @@ void TimeChart::PaintPicture(const plot::ChartView &view, const plot::ChartScene
     picture_ = still_.copy();
     QPainter painter(&picture_);
     painter.setFont(font());
-    plot::ChartPainter(painter, QRectF(rect()), view).PaintMoving(scene);
+    plot::ChartPainter chart(painter, QRectF(rect()), view);
+    PaintMoving(chart, scene);
 }
 
 QRectF TimeChart::PlotArea() const
@@ -194,6 +227,7 @@ void TimeChart::wheelEvent(QWheelEvent *event)
         return;
     }
     const bool was = viewport_.Following();
+    HoldShown();
     const double fraction = (event->position().x() - plot.left()) / plot.width();
     viewport_.ZoomAt(fraction, std::pow(ZoomPerNotch, notches), Oldest(), Newest());
     Changed(was);
@@ -222,6 +256,7 @@ void TimeChart::mouseMoveEvent(QMouseEvent *event)
     if (x == lastDragX_)
         return;
     const bool was = viewport_.Following();
+    HoldShown();
     viewport_.Pan((x - lastDragX_) / plot.width(), Oldest(), Newest());
     lastDragX_ = x;
     Changed(was);
@@ -240,7 +275,11 @@ void TimeChart::mouseReleaseEvent(QMouseEvent *event)
 void TimeChart::keyPressEvent(QKeyEvent *event)
 {
     const bool was = viewport_.Following();
-    switch (event->key()) {
+    const int key = event->key();
+    if (key == Qt::Key_Plus || key == Qt::Key_Equal || key == Qt::Key_Minus || key == Qt::Key_Left
+        || key == Qt::Key_Right)
+        HoldShown();
+    switch (key) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
         viewport_.ZoomAt(0.5, ZoomPerNotch, Oldest(), Newest());

@@ -5,12 +5,17 @@
 #include "chart_scene.h"
 #include "chart_viewport.h"
 #include "kept_envelopes.h"
+#include "kept_lines.h"
 
 #include <QImage>
 
 #include <QWidget>
 
 #include <memory>
+
+namespace veltar::plot {
+class ChartPainter;
+}
 
 namespace veltar {
 
@@ -30,6 +35,9 @@ public:
     {
         // The mouse button whose drag pans the time axis.
         Qt::MouseButton panButton = Qt::LeftButton;
+        // While following, the stretch sits on whole pixel columns (see
+        // WholeColumnStretch): the live chart, whose rows move on each tick.
+        bool wholeColumns = false;
         QSize sizeHint {800, 420};
         QSize minimumSizeHint {240, 180};
     };
@@ -43,6 +51,8 @@ public:
     // What is painted now: the stretch shown, the title, the temperature panel.
     plot::ChartView View() const;
     const plot::ChartData &Data() const { return *data_; }
+    // The envelopes of the last picture, and what changed in them.
+    const KeptEnvelopes &Envelopes() const { return kept_; }
     void SetTitle(const QString &title);
     void SetShowTemperature(bool show);
 
@@ -78,11 +88,15 @@ protected:
 
 private:
     void Changed(bool wasFollowing);
+    // Stops following at the stretch shown now.
+    void HoldShown();
     void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
     void PaintPicture(const plot::ChartView &view, const plot::ChartScene &scene);
+    void PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &scene);
 
     std::unique_ptr<plot::ChartData> data_;
     KeptEnvelopes kept_;
+    KeptLines lines_;
     // The still part of the last picture (background, title, captions, value
     // labels, horizontal grid lines), painted again only when its key changes.
     QImage still_;

@@ -26,6 +26,12 @@ public:
     bool Following() const { return following_; }
     // Stops following and keeps the stretch shown now.
     void Pause(double oldest, double newest);
+    // Stops following and keeps `range`.
+    void Fix(Range range)
+    {
+        fixed_ = range;
+        following_ = false;
+    }
 
     // The stretch to show for rows from `oldest` to `newest`.
     Range Shown(double oldest, double newest) const;

@@ -24,6 +24,8 @@ public:
         return plot::Decimate(rows_.Runs(), grid);
     }
     long long Version() const override { return rows_.Changes(); }
+    std::optional<plot::ChartRows> Rows() const override { return rows_.Runs(); }
+    long long Appended() const override { return rows_.Appended(); }
 
 private:
     const RowRing &rows_;
@@ -35,6 +37,7 @@ TimeChart::Behaviour HistoryBehaviour()
 {
     TimeChart::Behaviour behaviour;
     behaviour.panButton = Qt::RightButton;
+    behaviour.wholeColumns = true;
     return behaviour;
 }
 

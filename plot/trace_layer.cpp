@@ -1,0 +1,164 @@
+#include "trace_layer.h"
+
+#include "span_image.h"
+#include "trace_path.h"
+#include "trace_spans.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace veltar::plot {
+
+namespace {
+
+// Used columns on either side of a changed one whose lines are painted with
+// it: enough that the ends of the part painted (where a polyline starts, a
+// run is cut short) lie outside the pixels painted again.
+constexpr int ContextColumns = 3;
+
+int PreviousUsed(const Envelope &envelope, int column)
+{
+    for (int c = column - 1; c >= -1; --c) {
+        if (envelope.At(c).used)
+            return c;
+    }
+    return -1;
+}
+
+int NextUsed(const Envelope &envelope, const ColumnGrid &grid, int column)
+{
+    for (int c = column + 1; c <= grid.columns; ++c) {
+        if (envelope.At(c).used)
+            return c;
+    }
+    return grid.columns;
+}
+
+void PaintDots(QPainter &painter, const QPolygonF &dots)
+{
+    if (dots.isEmpty())
+        return;
+    QPen pen = painter.pen();
+    pen.setWidthF(3);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawPoints(dots);
+}
+
+} // namespace
+
+bool TraceLayer::Suits(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    const QPaintEngine *engine = painter.paintEngine();
+    if (device == nullptr || engine == nullptr || engine->type() != QPaintEngine::Raster)
+        return false;
+    const double ratio = device->devicePixelRatioF();
+    const QTransform transform = painter.deviceTransform();
+    return transform.type() <= QTransform::TxScale && transform.m11() == ratio
+        && transform.m22() == ratio;
+}
+
+QRectF TraceLayer::LayerPlot() const
+{
+    return QRectF(0, 0, image_.width(), plot_.height() * ratio_);
+}
+
+void TraceLayer::Paint(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, const QColor &color, double ratio)
+{
+    const int rows = std::max(1, static_cast<int>(std::ceil(plot.height() * ratio)));
+    if (image_.width() != grid.columns || image_.height() != rows)
+        image_ = QImage(grid.columns, rows, QImage::Format_ARGB32_Premultiplied);
+    image_.fill(Qt::transparent);
+    plot_ = plot;
+    axis_ = axis;
+    color_ = color;
+    ratio_ = ratio;
+    dense_ = IsDense(envelope, grid);
+    QPainter painter(&image_);
+    PaintCells(painter, envelope, grid, -1, grid.columns);
+}
+
+bool TraceLayer::Holds(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+    const ValueAxis &axis, const QColor &color, double ratio) const
+{
+    return !image_.isNull() && image_.width() == grid.columns && plot == plot_ && axis == axis_
+        && color == color_ && ratio == ratio_ && IsDense(envelope, grid) == dense_;
+}
+
+void TraceLayer::Scroll(int columns)
+{
+    const int width = image_.width();
+    if (columns <= 0 || image_.isNull())
+        return;
+    const int kept = std::max(0, width - columns);
+    for (int row = 0; row < image_.height(); ++row) {
+        auto *pixels = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        std::memmove(pixels, pixels + (width - kept), static_cast<std::size_t>(kept) * 4);
+        std::fill(pixels + kept, pixels + width, QRgb {0});
+    }
+}
+
+void TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last)
+{
+    if (image_.isNull() || first > last)
+        return;
+    // A changed column moves the lines to its used neighbours, however far.
+    const int from = PreviousUsed(envelope, first);
+    const int to = NextUsed(envelope, grid, last);
+    const QRect pixels = QRect(QPoint(std::max(0, from - 1), 0),
+        QPoint(std::min(image_.width() - 1, to + 1), image_.height() - 1));
+    if (pixels.isEmpty())
+        return;
+    int context = from;
+    for (int i = 0; i < ContextColumns; ++i)
+        context = PreviousUsed(envelope, context);
+    int contextEnd = to;
+    for (int i = 0; i < ContextColumns; ++i)
+        contextEnd = NextUsed(envelope, grid, contextEnd);
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(pixels, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(pixels);
+    PaintCells(painter, envelope, grid, context, contextEnd);
+}
+
+void TraceLayer::PaintCells(
+    QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first, int last) const
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color_, 0)); // cosmetic: one device pixel
+    painter.setBrush(color_);
+    const QRectF plot = LayerPlot();
+    if (dense_) {
+        const TraceSpans spans = MakeTraceSpans(envelope, grid, plot, axis_, first, last);
+        painter.drawLines(spans.joins);
+        const SpanPicture picture = PaintSpanPicture(spans.spans, grid, plot, 1.0, color_);
+        if (!picture.image.isNull())
+            painter.drawImage(picture.topLeft, picture.image);
+        PaintDots(painter, spans.dots);
+    } else {
+        const TracePath path = MakeTracePath(envelope, grid, plot, axis_, first, last);
+        for (const QPolygonF &line : path.lines)
+            painter.drawPolyline(line);
+        PaintDots(painter, path.dots);
+    }
+}
+
+void TraceLayer::Draw(QPainter &painter) const
+{
+    if (image_.isNull())
+        return;
+    const QSizeF size(image_.width() / ratio_, image_.height() / ratio_);
+    painter.drawImage(QRectF(plot_.topLeft(), size), image_, QRectF(image_.rect()));
+}
+
+} // namespace veltar::plot

@@ -1,0 +1,61 @@
+#pragma once
+
+// One panel's line on a picture of its own, one pixel a grid column, laid
+// over the plot in one draw. A chart on screen keeps it from one picture to
+// the next: moved by whole columns as the stretch it shows moves, with only
+// the columns that changed painted again, it holds the pixels a fresh
+// painting of the whole line gives.
+
+#include "decimation.h"
+#include "value_axis.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+
+class QPainter;
+
+namespace veltar::plot {
+
+class TraceLayer
+{
+public:
+    // Whether lines painted on this painter go through a layer: a raster
+    // device drawn at its own pixel ratio. Elsewhere (an SVG, a painter
+    // turned or stretched) they are painted as paths.
+    static bool Suits(const QPainter &painter);
+
+    // The whole line, painted afresh for a plot on a device of `ratio`
+    // device pixels a unit.
+    void Paint(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+        const ValueAxis &axis, const QColor &color, double ratio);
+    // Whether it holds a line painted as Paint would paint this envelope
+    // now, apart from the columns that changed: the same plot, scale,
+    // colour and way of painting.
+    bool Holds(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
+        const ValueAxis &axis, const QColor &color, double ratio) const;
+    // Moves the picture left by `columns` (the stretch moved on by them).
+    void Scroll(int columns);
+    // Paints columns `first` to `last` again (-1 and the grid's column
+    // count: the rows just outside the view), and where the lines from
+    // them reach.
+    void Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last);
+
+    // Lays the picture over the plot it was painted for.
+    void Draw(QPainter &painter) const;
+    bool Empty() const { return image_.isNull(); }
+
+private:
+    void PaintCells(QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first,
+        int last) const;
+    QRectF LayerPlot() const;
+
+    QImage image_;
+    QRectF plot_;
+    ValueAxis axis_;
+    QColor color_;
+    double ratio_ = 1;
+    bool dense_ = false;
+};
+
+} // namespace veltar::plot

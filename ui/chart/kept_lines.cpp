@@ -1,0 +1,39 @@
+#include "kept_lines.h"
+
+namespace veltar {
+
+void KeptLines::Update(const plot::ChartScene &scene, const KeptEnvelopes &kept, double ratio)
+{
+    const long long generation = kept.Generation();
+    const KeptEnvelopes::Change &change = kept.LastChange();
+    const bool same = generation == generation_;
+    const bool moved = generation == generation_ + 1 && !change.whole;
+    layers_.resize(scene.panels.size());
+    quantities_.resize(scene.panels.size(), plot::Quantity::Channel1);
+    for (std::size_t i = 0; i < scene.panels.size(); ++i) {
+        const plot::PanelSetup &panel = scene.panels[i];
+        const plot::Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
+        plot::TraceLayer &layer = layers_[i];
+        if (quantities_[i] != panel.quantity || !envelope.HasData()) {
+            layer = plot::TraceLayer();
+            quantities_[i] = panel.quantity;
+        }
+        if (!envelope.HasData())
+            continue;
+        const QRectF &plot = scene.layout.panels[i].plot;
+        const bool holds
+            = layer.Holds(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
+        if (same && holds)
+            continue;
+        if (moved && holds) {
+            layer.Scroll(change.shift);
+            for (const auto &[first, last] : change.columns)
+                layer.Repaint(envelope, scene.grid, first, last);
+        } else {
+            layer.Paint(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
+        }
+    }
+    generation_ = generation;
+}
+
+} // namespace veltar
