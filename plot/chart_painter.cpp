@@ -274,14 +274,7 @@ void ChartPainter::PaintSpans(const TraceSpans &spans, const ColumnGrid &grid, c
 
 void ChartPainter::PaintDots(const QPolygonF &dots)
 {
-    if (dots.isEmpty())
-        return;
-    QPen pen = painter_.pen();
-    pen.setWidthF(3);
-    pen.setCosmetic(true);
-    pen.setCapStyle(Qt::RoundCap);
-    painter_.setPen(pen);
-    painter_.drawPoints(dots);
+    PaintTraceDots(painter_, dots);
 }
 
 void ChartPainter::PaintNote(const QRectF &plot, const QString &text)

@@ -39,18 +39,6 @@ int NextUsed(const Envelope &envelope, const ColumnGrid &grid, int column)
     return grid.columns;
 }
 
-void PaintDots(QPainter &painter, const QPolygonF &dots)
-{
-    if (dots.isEmpty())
-        return;
-    QPen pen = painter.pen();
-    pen.setWidthF(3);
-    pen.setCosmetic(true);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawPoints(dots);
-}
-
 } // namespace
 
 bool TraceLayer::Suits(const QPainter &painter)
@@ -144,12 +132,12 @@ void TraceLayer::PaintCells(
         const SpanPicture picture = PaintSpanPicture(spans.spans, grid, plot, 1.0, color_);
         if (!picture.image.isNull())
             painter.drawImage(picture.topLeft, picture.image);
-        PaintDots(painter, spans.dots);
+        PaintTraceDots(painter, spans.dots);
     } else {
         const TracePath path = MakeTracePath(envelope, grid, plot, axis_, first, last);
         for (const QPolygonF &line : path.lines)
             painter.drawPolyline(line);
-        PaintDots(painter, path.dots);
+        PaintTraceDots(painter, path.dots);
     }
 }
 
@@ -159,6 +147,18 @@ void TraceLayer::Draw(QPainter &painter) const
         return;
     const QSizeF size(image_.width() / ratio_, image_.height() / ratio_);
     painter.drawImage(QRectF(plot_.topLeft(), size), image_, QRectF(image_.rect()));
+}
+
+void PaintTraceDots(QPainter &painter, const QPolygonF &dots)
+{
+    if (dots.isEmpty())
+        return;
+    QPen pen = painter.pen();
+    pen.setWidthF(3);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.drawPoints(dots);
 }
 
 } // namespace veltar::plot

@@ -14,8 +14,13 @@
 #include <QRectF>
 
 class QPainter;
+class QPolygonF;
 
 namespace veltar::plot {
+
+// Single readings between gaps, as round dots three pixels wide in the
+// painter's pen colour.
+void PaintTraceDots(QPainter &painter, const QPolygonF &dots);
 
 class TraceLayer
 {
