@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -295,23 +296,30 @@ std::vector<std::int32_t> TwoCodes(int fewer)
     return codes;
 }
 
+// A histogram of channel 1 at the size the tests use, holding `codes`.
+std::unique_ptr<CodeHistogram> HistogramOf(const std::vector<std::int32_t> &codes)
+{
+    auto histogram = std::make_unique<CodeHistogram>(QStringLiteral("Гистограмма кодов, канал 1"));
+    histogram->resize(240, 134);
+    histogram->SetCodes(codes);
+    return histogram;
+}
+
+// What a histogram painted afresh shows for `codes`.
+QImage FreshHistogram(const std::vector<std::int32_t> &codes)
+{
+    return HistogramOf(codes)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
 {
     // 98 pixels for the tallest bar: 20 and 21 readings of 2000 both end
     // on the same pixel row (0.98 and 1.03 pixels high).
-    const QSize size(240, 134);
-    const auto picture = [&size](const std::vector<std::int32_t> &codes) {
-        CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
-        histogram.resize(size);
-        histogram.SetCodes(codes);
-        return histogram.grab().toImage();
-    };
-    ASSERT_TRUE(picture(TwoCodes(20)) == picture(TwoCodes(21)));
-    ASSERT_FALSE(picture(TwoCodes(20)) == picture(TwoCodes(40)));
+    ASSERT_TRUE(FreshHistogram(TwoCodes(20)) == FreshHistogram(TwoCodes(21)));
+    ASSERT_FALSE(FreshHistogram(TwoCodes(20)) == FreshHistogram(TwoCodes(40)));
 
-    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
-    histogram.resize(size);
-    histogram.SetCodes(TwoCodes(20));
+    const std::unique_ptr<CodeHistogram> shown = HistogramOf(TwoCodes(20));
+    CodeHistogram &histogram = *shown;
     histogram.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
     Settle();
@@ -335,20 +343,12 @@ TEST(CodeHistogram, RepaintsOnlyWhenItsBarsOrLabelsChangeTheirPixels)
 // moved bar, the unmoved one and the labels.
 TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
 {
-    const QSize size(240, 134);
-    const auto fresh = [&size](const std::vector<std::int32_t> &codes) {
-        CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
-        histogram.resize(size);
-        histogram.SetCodes(codes);
-        return histogram.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
-    histogram.resize(size);
-    histogram.SetCodes(TwoCodes(40));
+    const std::unique_ptr<CodeHistogram> shown = HistogramOf(TwoCodes(40));
+    CodeHistogram &histogram = *shown;
     histogram.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&histogram));
     Settle();
-    ASSERT_TRUE(OnScreen(histogram) == fresh(TwoCodes(40)));
+    ASSERT_TRUE(OnScreen(histogram) == FreshHistogram(TwoCodes(40)));
 
     const struct
     {
@@ -377,7 +377,7 @@ TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
         SCOPED_TRACE(step.what);
         histogram.SetCodes(step.codes);
         Settle();
-        EXPECT_TRUE(OnScreen(histogram) == fresh(step.codes));
+        EXPECT_TRUE(OnScreen(histogram) == FreshHistogram(step.codes));
     }
 }
 
