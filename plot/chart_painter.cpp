@@ -14,44 +14,14 @@
 
 namespace veltar::plot {
 
-namespace {
-
-// Column counts beyond this buy nothing but time.
-constexpr int MaxColumns = 1 << 15;
-
-// The grid of a span on `columns` columns; on the lattice of
-// `columnSeconds` where the span's ends are whole multiples of it that many
-// columns apart (a view made for another size is not).
-ColumnGrid GridFor(const TimeSpan &span, int columns, double columnSeconds)
-{
-    ColumnGrid grid {span.from, span.to, columns};
-    if (!(columnSeconds > 0) || !std::isfinite(columnSeconds))
-        return grid;
-    const double origin = std::round(span.from / columnSeconds);
-    const double slack = columnSeconds * 1e-6;
-    if (std::fabs(origin * columnSeconds - span.from) <= slack
-        && std::fabs((origin + columns) * columnSeconds - span.to) <= slack) {
-        grid.step = columnSeconds;
-        grid.origin = static_cast<long long>(origin);
-    }
-    return grid;
-}
-
-} // namespace
-
-int ChartColumns(double plotWidth, double ratio)
-{
-    return std::clamp(static_cast<int>(std::ceil(plotWidth * ratio)), 1, MaxColumns);
-}
-
 ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartView &view)
     : painter_(painter)
+    , planner_(painter.font(), painter.device(), area, view)
     , area_(area)
     , view_(view)
-    , font_(ChartFont(painter.font(), area))
-{
-    metrics_ = std::make_unique<QFontMetricsF>(font_, painter.device());
-}
+    , font_(planner_.Font())
+    , metrics_(planner_.Metrics())
+{ }
 
 void ChartPainter::Paint(const ChartData &data)
 {
@@ -62,39 +32,17 @@ void ChartPainter::Paint(const ChartData &data)
 
 ChartScene ChartPainter::Plan(const ChartData &data) const
 {
-    ChartScene scene;
-    scene.panels = PanelsOf(view_);
-    scene.layout = LayoutFor(area_, *metrics_, scene.panels.size());
-
-    const TimeSpan span = ResolveTimeSpan(data, view_);
-    scene.grid = GridFor(
-        span, ChartColumns(scene.layout.panels.front().plot.width(), Ratio()), view_.columnSeconds);
-    scene.envelopes = data.Decimate(scene.grid);
-
-    for (std::size_t i = 0; i < scene.panels.size(); ++i) {
-        const Envelope &envelope
-            = scene.envelopes[static_cast<std::size_t>(scene.panels[i].quantity)];
-        scene.axes.push_back(FitValueAxis(envelope.low, envelope.high, scene.panels[i].minSpan,
-            ValueTickCount(scene.layout.panels[i].plot.height(), metrics_->height()),
-            scene.panels[i].kind));
-    }
-    const QRectF plot = scene.layout.panels.back().plot;
-    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
-    const double step = RoundTimeStep(
-        span.to - span.from, TimeTickCount(plot.width(), labelWidth, metrics_->height()));
-    scene.timeTicks = TicksWithin(span.from, span.to, step);
-    scene.timeFormat = TimeFormatFor(span.from, span.to, step);
-    return scene;
+    return planner_.Plan(data);
 }
 
 double ChartPainter::Ratio() const
 {
-    return painter_.device() ? painter_.device()->devicePixelRatioF() : 1.0;
+    return planner_.Ratio();
 }
 
 StillKey ChartPainter::KeyOf(const ChartScene &scene) const
 {
-    return {area_, font_, view_.title, scene.axes, scene.timeFormat};
+    return planner_.KeyOf(scene);
 }
 
 void ChartPainter::SetUp()
@@ -105,7 +53,8 @@ void ChartPainter::SetUp()
 }
 
 // The background, the title, each panel's background, horizontal grid lines,
-// value labels and caption, and the time axis title.
+// frame (on a raster device), value labels and caption, and the time axis
+// title.
 void ChartPainter::PaintStill(const ChartScene &scene)
 {
     SetUp();
@@ -118,7 +67,8 @@ void ChartPainter::PaintStill(const ChartScene &scene)
     PaintTitle(scene.layout);
 }
 
-// The time labels, and each panel's vertical grid lines, line and frame.
+// The time labels, and each panel's vertical grid lines and line (and its
+// frame where the still part does not hold it).
 void ChartPainter::PaintMoving(const ChartScene &scene)
 {
     SetUp();
@@ -135,8 +85,16 @@ void ChartPainter::PaintMoving(const ChartScene &scene, const std::vector<TraceL
         PaintMovingPanel(scene, i, i < lines.size() ? &lines[i] : nullptr);
 }
 
+// Where a time tick's grid line and label go. On a lattice drawn through
+// layers the line goes through the middle of the pixel column the tick falls
+// in, where the layer lays that column: a picture moved on by whole columns
+// has its grid lines moved with it, pixel for pixel.
 double ChartPainter::XOf(double seconds, const QRectF &plot, const ColumnGrid &grid) const
 {
+    if (grid.step > 0 && TraceLayer::Suits(painter_)) {
+        const double column = std::floor(seconds / grid.step) - static_cast<double>(grid.origin);
+        return LayerEdge(plot.left(), Ratio()) + (column + 0.5) / Ratio();
+    }
     return plot.left() + (seconds - grid.from) / (grid.to - grid.from) * plot.width();
 }
 
@@ -144,7 +102,7 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
 {
     const QRectF plot = scene.layout.panels.back().plot;
     const QRectF &labels = scene.layout.timeLabels;
-    const double labelWidth = metrics_->horizontalAdvance(QStringLiteral("00:00:00.0"));
+    const double labelWidth = metrics_.horizontalAdvance(QStringLiteral("00:00:00.0"));
     painter_.setPen(style::Text());
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
@@ -165,8 +123,29 @@ void ChartPainter::PaintStillPanel(
     }
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
+    if (TraceLayer::Suits(painter_))
+        PaintFrame(plot);
     PaintValueLabels(plot, axis);
     PaintCaption(panel, frame.caption, axis);
+}
+
+// Where the moving part of a plot is painted. On a raster device the still
+// part holds the frames and the moving part stays inside them, off the
+// pixels a frame's line touches, so that no frame is painted again over a
+// new picture; elsewhere the frames go over the moving part, which fills
+// the plot.
+QRectF ChartPainter::InsideFrame(const QRectF &plot) const
+{
+    if (!TraceLayer::Suits(painter_))
+        return plot;
+    const double ratio = Ratio();
+    const QPointF topLeft(
+        std::ceil(plot.left() * ratio + 0.5), std::ceil(plot.top() * ratio + 0.5));
+    const QPointF bottomRight(
+        std::floor(plot.right() * ratio - 0.5), std::floor(plot.bottom() * ratio - 0.5));
+    if (!(bottomRight.x() > topLeft.x()) || !(bottomRight.y() > topLeft.y()))
+        return {};
+    return QRectF(topLeft / ratio, bottomRight / ratio);
 }
 
 void ChartPainter::PaintMovingPanel(
@@ -174,6 +153,8 @@ void ChartPainter::PaintMovingPanel(
 {
     const PanelSetup &panel = scene.panels[index];
     const QRectF &plot = scene.layout.panels[index].plot;
+    painter_.save();
+    painter_.setClipRect(InsideFrame(plot), Qt::IntersectClip);
     QVector<QLineF> lines;
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
@@ -182,15 +163,19 @@ void ChartPainter::PaintMovingPanel(
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
     const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
-    if (envelope.HasData() && line != nullptr && !line->Empty()) {
-        painter_.save();
-        painter_.setClipRect(plot, Qt::IntersectClip);
+    if (envelope.HasData() && line != nullptr && !line->Empty())
         line->Draw(painter_);
-        painter_.restore();
-    } else if (envelope.HasData()) {
+    else if (envelope.HasData())
         PaintLine(panel.color, plot, envelope, scene.grid, scene.axes[index]);
-    } else
+    else
         PaintNote(plot, texts::NoData());
+    painter_.restore();
+    if (!TraceLayer::Suits(painter_))
+        PaintFrame(plot);
+}
+
+void ChartPainter::PaintFrame(const QRectF &plot)
+{
     painter_.setPen(QPen(style::Frame(), 0));
     painter_.setBrush(Qt::NoBrush);
     painter_.drawRect(plot);
@@ -199,7 +184,7 @@ void ChartPainter::PaintMovingPanel(
 void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
 {
     painter_.setPen(style::Text());
-    const double height = metrics_->height();
+    const double height = metrics_.height();
     const double right = plot.left() - height * 0.4;
     for (const double tick : axis.ticks) {
         const double y = axis.YOf(tick, plot.top(), plot.bottom());
@@ -215,14 +200,14 @@ void ChartPainter::PaintCaption(
         ? texts::AxisTitle(panel.name, axis.format.unit)
         : texts::AxisTitleWithOffset(panel.name, axis.format.unit, axis.format.offsetText);
     // A swatch of the line's colour before the text.
-    const double swatch = metrics_->height() * 0.8;
+    const double swatch = metrics_.height() * 0.8;
     const double middle = caption.center().y();
-    painter_.setPen(QPen(panel.color, std::max(2.0, metrics_->height() / 7)));
+    painter_.setPen(QPen(panel.color, std::max(2.0, metrics_.height() / 7)));
     painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);
     painter_.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics_->elidedText(text, Qt::ElideRight, textBox.width()));
+        metrics_.elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
 // On a raster device the line goes through a layer, one pixel a column, as

@@ -3,12 +3,14 @@
 // Paints one chart: the work of PaintChart, one part a member. A picture is
 // planned first (ChartScene), then painted in two parts: the still part,
 // which a chart on screen keeps between repaints while its StillKey stays
-// the same, and the moving part (time labels, vertical grid lines, lines,
-// frames) over it. Still then moving gives the same pixels as one pass.
+// the same, and the moving part (time labels, vertical grid lines, lines)
+// over it; the frames go with the still part on a raster device, with the
+// moving part elsewhere. Still then moving gives the same pixels as one pass.
 
 #include "chart.h"
 #include "chart_data.h"
 #include "chart_panels.h"
+#include "chart_planner.h"
 #include "chart_scene.h"
 #include "trace_layer.h"
 #include "trace_path.h"
@@ -24,10 +26,6 @@
 class QPainter;
 
 namespace veltar::plot {
-
-// The pixel columns of a plot `plotWidth` wide on a device of `ratio`
-// device pixels a unit: the grid's columns.
-int ChartColumns(double plotWidth, double ratio);
 
 class ChartPainter
 {
@@ -55,6 +53,8 @@ private:
     void PaintStillPanel(const PanelSetup &panel, const PanelFrame &frame, const ValueAxis &axis);
     void PaintMovingPanel(const ChartScene &scene, std::size_t index, const TraceLayer *line);
     void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
+    QRectF InsideFrame(const QRectF &plot) const;
+    void PaintFrame(const QRectF &plot);
     void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
     void PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
         const ColumnGrid &grid, const ValueAxis &axis);
@@ -66,10 +66,11 @@ private:
     void SetUp();
 
     QPainter &painter_;
+    ChartPlanner planner_;
     QRectF area_;
     const ChartView &view_;
-    QFont font_;
-    std::unique_ptr<QFontMetricsF> metrics_;
+    const QFont &font_;
+    const QFontMetricsF &metrics_;
 };
 
 } // namespace veltar::plot

@@ -94,17 +94,17 @@ void TraceLayer::Scroll(int columns)
     }
 }
 
-void TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last)
+QRect TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last)
 {
     if (image_.isNull() || first > last)
-        return;
+        return {};
     // A changed column moves the lines to its used neighbours, however far.
     const int from = PreviousUsed(envelope, first);
     const int to = NextUsed(envelope, grid, last);
     const QRect pixels = QRect(QPoint(std::max(0, from - 1), 0),
         QPoint(std::min(image_.width() - 1, to + 1), image_.height() - 1));
     if (pixels.isEmpty())
-        return;
+        return {};
     int context = from;
     for (int i = 0; i < ContextColumns; ++i)
         context = PreviousUsed(envelope, context);
@@ -117,6 +117,14 @@ void TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int f
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setClipRect(pixels);
     PaintCells(painter, envelope, grid, context, contextEnd);
+    return pixels;
+}
+
+QRect TraceLayer::OnDevice(const QRect &pixels) const
+{
+    const QPoint corner(static_cast<int>(std::lround(LayerEdge(plot_.left(), ratio_) * ratio_)),
+        static_cast<int>(std::lround(LayerEdge(plot_.top(), ratio_) * ratio_)));
+    return pixels.translated(corner);
 }
 
 void TraceLayer::PaintCells(
@@ -146,7 +154,13 @@ void TraceLayer::Draw(QPainter &painter) const
     if (image_.isNull())
         return;
     const QSizeF size(image_.width() / ratio_, image_.height() / ratio_);
-    painter.drawImage(QRectF(plot_.topLeft(), size), image_, QRectF(image_.rect()));
+    const QPointF corner(LayerEdge(plot_.left(), ratio_), LayerEdge(plot_.top(), ratio_));
+    painter.drawImage(QRectF(corner, size), image_, QRectF(image_.rect()));
+}
+
+double LayerEdge(double plotEdge, double ratio)
+{
+    return std::floor(plotEdge * ratio + 0.5) / ratio;
 }
 
 void PaintTraceDots(QPainter &painter, const QPolygonF &dots)

@@ -11,12 +11,18 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
 class QPolygonF;
 
 namespace veltar::plot {
+
+// Where a layer drawn over a plot starting at `plotLeft` (or `plotTop`)
+// puts its first pixel column (or row) on a device of `ratio` device pixels
+// a unit: on the device pixel nearest to it.
+double LayerEdge(double plotEdge, double ratio);
 
 // Single readings between gaps, as round dots three pixels wide in the
 // painter's pen colour.
@@ -43,8 +49,11 @@ public:
     void Scroll(int columns);
     // Paints columns `first` to `last` again (-1 and the grid's column
     // count: the rows just outside the view), and where the lines from
-    // them reach.
-    void Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last);
+    // them reach; gives the pixels painted again (empty: none).
+    QRect Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last);
+    // Where pixels of the picture lie on the device it is drawn on, in
+    // device pixels.
+    QRect OnDevice(const QRect &pixels) const;
 
     // Lays the picture over the plot it was painted for.
     void Draw(QPainter &painter) const;

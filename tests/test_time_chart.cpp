@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +58,12 @@ public:
     // The chart as the widget paints it, beside a fresh one-pass painting.
     void ExpectSamePixelsAsAFreshPainting()
     {
-        const QImage shown = chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ExpectSamePixels(chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A picture of the chart beside a fresh one-pass painting.
+    void ExpectSamePixels(const QImage &shown)
+    {
         QImage fresh(chart.size(), QImage::Format_RGB32);
         QPainter painter(&fresh);
         painter.setFont(chart.font());
@@ -220,6 +228,75 @@ TEST_F(DenseTimeChartPictures, FollowingMovesTheKeptColumnsWithTheSamePixels)
             EXPECT_GT(moved, step.ticks / 2);
         }
     }
+}
+
+// On screen and following, the chart moves the pixels it shows with new
+// rows and paints only what moving cannot give: after each tick the window
+// holds the pixels of the same stretch painted afresh, through sparse and
+// dense lines, a resize and everything kept; most ticks paint only a part.
+TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
+{
+    class PartialPaints final : public QObject
+    {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                const auto *widget = static_cast<QWidget *>(watched);
+                count += static_cast<QPaintEvent *>(event)->region() == QRegion(widget->rect()) ? 0
+                                                                                                : 1;
+            }
+            return false;
+        }
+        int count = 0;
+    } partial;
+    const auto tick = [](DenseTimeChartPictures &t) {
+        t.rows.Append(SteadyRow(t.next++));
+        t.chart.RowsChanged();
+    };
+    const auto none = [](DenseTimeChartPictures &) {};
+    const struct
+    {
+        const char *what;
+        std::function<void(DenseTimeChartPictures &)> change;
+        int ticks;
+    } steps[] = {
+        {"a minute of rows", [](DenseTimeChartPictures &t) { t.chart.SetSpan(60); }, 1},
+        {"sparse rows one at a time", tick, 40},
+        {"a resize", [](DenseTimeChartPictures &t) { t.chart.resize(713, 391); }, 1},
+        {"rows at the new size", tick, 12},
+        {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }, 1},
+        {"dense rows one at a time", tick, 30},
+        {"everything",
+            [](DenseTimeChartPictures &t) {
+                t.chart.SetSpan(0);
+                for (int i = 0; i < 35000; ++i)
+                    t.rows.Append(SteadyRow(t.next++));
+                t.chart.RowsChanged();
+            },
+            1},
+        {"rows dropping the oldest, following everything", tick, 30},
+        {"nothing new", none, 1},
+    };
+    chart.resize(900, 480);
+    for (int i = 0; i < 9000; ++i)
+        rows.Append(SteadyRow(next++));
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    chart.installEventFilter(&partial);
+    int ticks = 0;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        for (int i = 0; i < step.ticks; ++i) {
+            step.change(*this);
+            QApplication::processEvents();
+            const QImage shown = chart.screen()->grabWindow(chart.winId()).toImage();
+            ExpectSamePixels(shown.convertToFormat(QImage::Format_RGB32));
+            ticks += step.ticks > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(partial.count, ticks / 2);
+    chart.removeEventFilter(&partial);
 }
 
 // A paused stretch that new rows miss is not painted again; one they reach is.

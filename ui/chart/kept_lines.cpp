@@ -2,8 +2,11 @@
 
 namespace veltar {
 
-void KeptLines::Update(const plot::ChartScene &scene, const KeptEnvelopes &kept, double ratio)
+KeptLines::Outcome KeptLines::Update(
+    const plot::ChartScene &scene, const KeptEnvelopes &kept, double ratio)
 {
+    Outcome outcome;
+    outcome.moved = true;
     const long long generation = kept.Generation();
     const KeptEnvelopes::Change &change = kept.LastChange();
     const bool same = generation == generation_;
@@ -15,6 +18,7 @@ void KeptLines::Update(const plot::ChartScene &scene, const KeptEnvelopes &kept,
         const plot::Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
         plot::TraceLayer &layer = layers_[i];
         if (quantities_[i] != panel.quantity || !envelope.HasData()) {
+            outcome.moved = outcome.moved && layer.Empty() && !envelope.HasData();
             layer = plot::TraceLayer();
             quantities_[i] = panel.quantity;
         }
@@ -27,13 +31,18 @@ void KeptLines::Update(const plot::ChartScene &scene, const KeptEnvelopes &kept,
             continue;
         if (moved && holds) {
             layer.Scroll(change.shift);
-            for (const auto &[first, last] : change.columns)
-                layer.Repaint(envelope, scene.grid, first, last);
+            for (const auto &[first, last] : change.columns) {
+                const QRect pixels = layer.Repaint(envelope, scene.grid, first, last);
+                if (!pixels.isEmpty())
+                    outcome.repainted.push_back(layer.OnDevice(pixels));
+            }
         } else {
             layer.Paint(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
+            outcome.moved = false;
         }
     }
     generation_ = generation;
+    return outcome;
 }
 
 } // namespace veltar

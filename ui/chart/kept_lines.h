@@ -4,6 +4,8 @@
 #include "kept_envelopes.h"
 #include "trace_layer.h"
 
+#include <QRect>
+
 #include <vector>
 
 namespace veltar {
@@ -16,8 +18,18 @@ namespace veltar {
 class KeptLines
 {
 public:
+    // What an update did to the layers.
+    struct Outcome
+    {
+        // Every layer moved with the grid and had only columns painted
+        // again, or stayed as it was.
+        bool moved = false;
+        // Where columns were painted again, in device pixels.
+        std::vector<QRect> repainted;
+    };
+
     // Brings the layers to the scene, planned from `kept`'s latest envelopes.
-    void Update(const plot::ChartScene &scene, const KeptEnvelopes &kept, double ratio);
+    Outcome Update(const plot::ChartScene &scene, const KeptEnvelopes &kept, double ratio);
     // One a panel of the last scene.
     const std::vector<plot::TraceLayer> &Layers() const { return layers_; }
 

@@ -1,10 +1,12 @@
 #include "time_chart.h"
 
 #include "chart_painter.h"
+#include "chart_planner.h"
 #include "followed_stretch.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -139,7 +141,85 @@ void TimeChart::RowsChanged()
     if (!viewport_.Following() && paintedNewest_ > paintedGrid_.to && Oldest() < paintedGrid_.from
         && View().to == paintedGrid_.to)
         return;
-    update();
+    if (!ScrollWithRows())
+        update();
+}
+
+namespace {
+
+// The columns the grid `now` moved on from `before` by, on the same lattice;
+// none where it is another grid.
+std::optional<int> ColumnsMoved(const plot::ColumnGrid &before, const plot::ColumnGrid &now)
+{
+    if (now == before)
+        return 0;
+    if (!(now.step > 0) || now.step != before.step || now.columns != before.columns
+        || now.origin <= before.origin || now.origin - before.origin >= now.columns)
+        return std::nullopt;
+    return static_cast<int>(now.origin - before.origin);
+}
+
+// The pixels inside a plot's frame, clear of its edges by two pixels: all
+// that lies there moves with the rows (background, grid lines, the line).
+QRect Inside(const QRectF &plot)
+{
+    const int left = static_cast<int>(std::ceil(plot.left())) + 2;
+    const int top = static_cast<int>(std::ceil(plot.top())) + 2;
+    const int right = static_cast<int>(std::floor(plot.right())) - 2;
+    const int bottom = static_cast<int>(std::floor(plot.bottom())) - 2;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+} // namespace
+
+// While following on whole columns, the picture on screen moves with the
+// rows: the inside of each panel is scrolled by the columns the stretch
+// moved on, and only what scrolling cannot give is painted again (the
+// columns the new rows changed, the frames' edges, the time labels). The
+// same pixels as painting it all again, at a fraction of the cost.
+bool TimeChart::ScrollWithRows()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (!behaviour_.wholeColumns || !viewport_.Following() || !isVisible() || ratio != 1.0
+        || still_.isNull())
+        return false;
+    const plot::ChartView view = View();
+    const plot::ChartPlanner planner(font(), this, QRectF(rect()), view);
+    const plot::ChartScene scene = planner.Plan(kept_);
+    const std::optional<int> shift = ColumnsMoved(shownGrid_, scene.grid);
+    if (!shift || !(planner.KeyOf(scene) == stillKey_))
+        return false;
+    for (const plot::PanelSetup &panel : scene.panels) {
+        if (!scene.envelopes[static_cast<std::size_t>(panel.quantity)].HasData())
+            return false;
+    }
+    for (const QObject *child : children()) {
+        const auto *widget = qobject_cast<const QWidget *>(child);
+        if (widget != nullptr && widget->isVisible())
+            return false; // it would move with the pixels under it
+    }
+    const KeptLines::Outcome lines = lines_.Update(scene, kept_, ratio);
+    if (!lines.moved)
+        return false;
+    if (*shift > 0)
+        ScrollPanels(scene, *shift);
+    for (const QRect &pixels : lines.repainted)
+        update(pixels);
+    shownGrid_ = scene.grid;
+    return true;
+}
+
+void TimeChart::ScrollPanels(const plot::ChartScene &scene, int shift)
+{
+    for (const plot::PanelFrame &frame : scene.layout.panels) {
+        const QRect inside = Inside(frame.plot);
+        const QRect outside = frame.plot.adjusted(-2, -2, 2, 2).toAlignedRect();
+        if (inside.width() > shift && inside.height() > 0)
+            scroll(-shift, 0, inside);
+        update(QRegion(outside).subtracted(inside));
+    }
+    const QRectF &labels = scene.layout.timeLabels;
+    update(QRectF(0, labels.top(), width(), labels.height()).toAlignedRect().adjusted(0, -1, 0, 1));
 }
 
 // Paints as PaintChart does, keeping the still part, the envelopes and each
@@ -148,7 +228,7 @@ void TimeChart::RowsChanged()
 // over the chart, a window uncovered) is kept whole from then on and only
 // laid down again; a picture that changes at every paint (new rows) is not
 // copied.
-void TimeChart::paintEvent(QPaintEvent * /*event*/)
+void TimeChart::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRectF area(rect());
@@ -160,6 +240,11 @@ void TimeChart::paintEvent(QPaintEvent * /*event*/)
     const plot::StillKey key = chart.KeyOf(scene);
     const long long version = data_->Version();
     bool same = scene.grid == paintedGrid_ && version == paintedVersion_;
+    // A part painted for another picture than the one around it on screen
+    // (rows that came without RowsChanged): the rest follows.
+    if (event->region() != QRegion(rect()) && !(scene.grid == shownGrid_ && key == stillKey_))
+        update();
+    shownGrid_ = scene.grid;
     if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
         || !(key == stillKey_)) {
         PaintStill(view, scene);

@@ -88,6 +88,10 @@ protected:
 
 private:
     void Changed(bool wasFollowing);
+    // Moves the picture on screen with new rows where that gives the
+    // picture a repaint would; false where it cannot.
+    bool ScrollWithRows();
+    void ScrollPanels(const plot::ChartScene &scene, int shift);
     // Stops following at the stretch shown now.
     void HoldShown();
     void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
@@ -106,6 +110,8 @@ private:
     QImage picture_;
     // What the last picture showed: the stretch and the newest row then.
     plot::ColumnGrid paintedGrid_;
+    // The grid of the picture on screen, painted or moved there.
+    plot::ColumnGrid shownGrid_;
     long long paintedVersion_ = -1;
     double paintedNewest_ = 0;
     Behaviour behaviour_;
