@@ -106,9 +106,27 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
     painter_.setPen(style::Text());
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
+        const QString text = FormatTime(tick, scene.timeFormat);
+        if (exposed_) {
+            // Wider than the text: no character is wider than the widest
+            // of these, and measuring the text costs as much as painting it.
+            if (widestCharacter_ == 0) {
+                for (const QChar c : QStringLiteral("0123456789:.\u2212-e+"))
+                    widestCharacter_ = std::max(widestCharacter_, metrics_.horizontalAdvance(c));
+            }
+            const double half = static_cast<double>(text.size()) * widestCharacter_ / 2 + 2;
+            const QRectF inked(x - half, labels.top() - 2, 2 * half, metrics_.height() + 4);
+            if (!exposed_->intersects(inked.toAlignedRect()))
+                continue;
+        }
         const QRectF box(x - labelWidth, labels.top(), 2 * labelWidth, labels.height());
-        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, FormatTime(tick, scene.timeFormat));
+        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
     }
+}
+
+void ChartPainter::Expose(const QRegion &region)
+{
+    exposed_ = region;
 }
 
 void ChartPainter::PaintStillPanel(
@@ -153,15 +171,12 @@ void ChartPainter::PaintMovingPanel(
 {
     const PanelSetup &panel = scene.panels[index];
     const QRectF &plot = scene.layout.panels[index].plot;
+    if (exposed_ && !exposed_->intersects(plot.adjusted(-2, -2, 2, 2).toAlignedRect()))
+        return;
+    const QRectF inside = InsideFrame(plot);
     painter_.save();
-    painter_.setClipRect(InsideFrame(plot), Qt::IntersectClip);
-    QVector<QLineF> lines;
-    for (const double tick : scene.timeTicks) {
-        const double x = XOf(tick, plot, scene.grid);
-        lines.append(QLineF(x, plot.top(), x, plot.bottom()));
-    }
-    painter_.setPen(QPen(style::Grid(), 0));
-    painter_.drawLines(lines);
+    painter_.setClipRect(inside, Qt::IntersectClip);
+    PaintTimeGrid(scene, plot, inside);
     const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
     if (envelope.HasData() && line != nullptr && !line->Empty())
         line->Draw(painter_);
@@ -172,6 +187,31 @@ void ChartPainter::PaintMovingPanel(
     painter_.restore();
     if (!TraceLayer::Suits(painter_))
         PaintFrame(plot);
+}
+
+// The vertical grid lines of a plot. Where they lie in the middle of pixel
+// columns (a lattice on a raster device), they are those columns filled,
+// the same pixels as stroking them and far cheaper.
+void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, const QRectF &inside)
+{
+    if (scene.grid.step > 0 && TraceLayer::Suits(painter_)) {
+        const double half = 0.5 / Ratio();
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+        for (const double tick : scene.timeTicks) {
+            const double x = XOf(tick, plot, scene.grid);
+            painter_.fillRect(
+                QRectF(x - half, inside.top(), 2 * half, inside.height()), style::Grid());
+        }
+        painter_.setRenderHint(QPainter::Antialiasing, true);
+        return;
+    }
+    QVector<QLineF> lines;
+    for (const double tick : scene.timeTicks) {
+        const double x = XOf(tick, plot, scene.grid);
+        lines.append(QLineF(x, plot.top(), x, plot.bottom()));
+    }
+    painter_.setPen(QPen(style::Grid(), 0));
+    painter_.drawLines(lines);
 }
 
 void ChartPainter::PaintFrame(const QRectF &plot)

@@ -19,8 +19,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QRectF>
+#include <QRegion>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -43,6 +45,9 @@ public:
     // The same with each panel's line laid down from a layer the caller
     // keeps up to date (one a panel, painted for this scene).
     void PaintMoving(const ChartScene &scene, const std::vector<TraceLayer> &lines);
+    // Only the moving part within `region` will be seen (the rest of the
+    // device is clipped away): what lies wholly outside it is not painted.
+    void Expose(const QRegion &region);
     // The device pixels a unit of the painter's device.
     double Ratio() const;
     QPainter &Painter() { return painter_; }
@@ -55,6 +60,7 @@ private:
     void PaintValueLabels(const QRectF &plot, const ValueAxis &axis);
     QRectF InsideFrame(const QRectF &plot) const;
     void PaintFrame(const QRectF &plot);
+    void PaintTimeGrid(const ChartScene &scene, const QRectF &plot, const QRectF &inside);
     void PaintCaption(const PanelSetup &panel, const QRectF &caption, const ValueAxis &axis);
     void PaintLine(const QColor &color, const QRectF &plot, const Envelope &envelope,
         const ColumnGrid &grid, const ValueAxis &axis);
@@ -71,6 +77,8 @@ private:
     const ChartView &view_;
     const QFont &font_;
     const QFontMetricsF &metrics_;
+    std::optional<QRegion> exposed_;
+    double widestCharacter_ = 0;
 };
 
 } // namespace veltar::plot

@@ -83,6 +83,7 @@ void TimeChart::SetTitle(const QString &title)
     if (title == title_)
         return;
     title_ = title;
+    prepared_.reset();
     update();
 }
 
@@ -91,6 +92,7 @@ void TimeChart::SetShowTemperature(bool show)
     if (show == showTemperature_)
         return;
     showTemperature_ = show;
+    prepared_.reset();
     update();
 }
 
@@ -118,6 +120,7 @@ void TimeChart::Pause()
 
 void TimeChart::Changed(bool wasFollowing)
 {
+    prepared_.reset();
     update();
     if (wasFollowing != viewport_.Following())
         Q_EMIT FollowingChanged(viewport_.Following());
@@ -183,11 +186,10 @@ bool TimeChart::ScrollWithRows()
     if (!behaviour_.wholeColumns || !viewport_.Following() || !isVisible() || ratio != 1.0
         || still_.isNull())
         return false;
-    const plot::ChartView view = View();
-    const plot::ChartPlanner planner(font(), this, QRectF(rect()), view);
-    const plot::ChartScene scene = planner.Plan(kept_);
+    Picture next = PlanPicture();
+    const plot::ChartScene &scene = next.scene;
     const std::optional<int> shift = ColumnsMoved(shownGrid_, scene.grid);
-    if (!shift || !(planner.KeyOf(scene) == stillKey_))
+    if (!shift || !(next.key == stillKey_))
         return false;
     for (const plot::PanelSetup &panel : scene.panels) {
         if (!scene.envelopes[static_cast<std::size_t>(panel.quantity)].HasData())
@@ -201,12 +203,29 @@ bool TimeChart::ScrollWithRows()
     const KeptLines::Outcome lines = lines_.Update(scene, kept_, ratio);
     if (!lines.moved)
         return false;
-    if (*shift > 0)
+    if (*shift > 0) {
         ScrollPanels(scene, *shift);
+        ScrollTimeLabels(scene, *shift, next.labelWidth);
+    }
     for (const QRect &pixels : lines.repainted)
         update(pixels);
     shownGrid_ = scene.grid;
+    prepared_ = std::move(next);
     return true;
+}
+
+TimeChart::Picture TimeChart::PlanPicture() const
+{
+    Picture next;
+    next.view = View();
+    const plot::ChartPlanner planner(font(), this, QRectF(rect()), next.view);
+    next.scene = planner.Plan(kept_);
+    next.key = planner.KeyOf(next.scene);
+    next.version = data_->Version();
+    next.size = size();
+    next.font = font();
+    next.labelWidth = planner.Metrics().horizontalAdvance(QStringLiteral("00:00:00.0"));
+    return next;
 }
 
 void TimeChart::ScrollPanels(const plot::ChartScene &scene, int shift)
@@ -218,8 +237,26 @@ void TimeChart::ScrollPanels(const plot::ChartScene &scene, int shift)
             scroll(-shift, 0, inside);
         update(QRegion(outside).subtracted(inside));
     }
+}
+
+// The time labels move with the grid too, apart from the ends of the row:
+// there labels come and go with the ticks, and the value labels of the
+// lowest panel reach down into it on the left.
+void TimeChart::ScrollTimeLabels(const plot::ChartScene &scene, int shift, double labelWidth)
+{
     const QRectF &labels = scene.layout.timeLabels;
-    update(QRectF(0, labels.top(), width(), labels.height()).toAlignedRect().adjusted(0, -1, 0, 1));
+    const QRectF &plot = scene.layout.panels.back().plot;
+    const QRect row
+        = QRectF(0, labels.top(), width(), labels.height()).toAlignedRect().adjusted(0, -1, 0, 1);
+    const int left = static_cast<int>(std::ceil(plot.left() + labelWidth)) + 2;
+    const int right = static_cast<int>(std::floor(plot.right() - labelWidth)) - shift - 2;
+    if (right - left <= shift) {
+        update(row);
+        return;
+    }
+    scroll(-shift, 0, QRect(QPoint(left, row.top()), QPoint(right - 1, row.bottom())));
+    update(QRect(QPoint(row.left(), row.top()), QPoint(left - 1, row.bottom())));
+    update(QRect(QPoint(right, row.top()), QPoint(row.right(), row.bottom())));
 }
 
 // Paints as PaintChart does, keeping the still part, the envelopes and each
@@ -234,11 +271,16 @@ void TimeChart::paintEvent(QPaintEvent *event)
     const QRectF area(rect());
     if (!(area.width() > 0) || !(area.height() > 0))
         return;
-    const plot::ChartView view = View();
+    const Picture picture = prepared_ && prepared_->version == data_->Version()
+            && prepared_->size == size() && prepared_->font == font()
+        ? std::move(*prepared_)
+        : PlanPicture();
+    prepared_.reset();
+    const plot::ChartView &view = picture.view;
+    const plot::ChartScene &scene = picture.scene;
+    const plot::StillKey &key = picture.key;
     plot::ChartPainter chart(painter, area, view);
-    const plot::ChartScene scene = chart.Plan(kept_);
-    const plot::StillKey key = chart.KeyOf(scene);
-    const long long version = data_->Version();
+    const long long version = picture.version;
     bool same = scene.grid == paintedGrid_ && version == paintedVersion_;
     // A part painted for another picture than the one around it on screen
     // (rows that came without RowsChanged): the rest follows.
@@ -252,6 +294,8 @@ void TimeChart::paintEvent(QPaintEvent *event)
         same = false;
     }
     if (!same) {
+        if (event->region() != QRegion(rect()))
+            chart.Expose(event->region());
         picture_ = QImage();
         painter.drawImage(QPointF(0, 0), still_);
         PaintMoving(chart, scene);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace veltar::plot {
 class ChartPainter;
@@ -87,11 +88,25 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A picture planned: what it shows and the rows and size it was planned for.
+    struct Picture
+    {
+        plot::ChartView view;
+        plot::ChartScene scene;
+        plot::StillKey key;
+        long long version = 0;
+        QSize size;
+        QFont font;
+        double labelWidth = 0; // room for a time label
+    };
+
+    Picture PlanPicture() const;
     void Changed(bool wasFollowing);
     // Moves the picture on screen with new rows where that gives the
     // picture a repaint would; false where it cannot.
     bool ScrollWithRows();
     void ScrollPanels(const plot::ChartScene &scene, int shift);
+    void ScrollTimeLabels(const plot::ChartScene &scene, int shift, double labelWidth);
     // Stops following at the stretch shown now.
     void HoldShown();
     void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
@@ -112,6 +127,8 @@ private:
     plot::ColumnGrid paintedGrid_;
     // The grid of the picture on screen, painted or moved there.
     plot::ColumnGrid shownGrid_;
+    // The picture the screen was moved to, to be painted where it must.
+    std::optional<Picture> prepared_;
     long long paintedVersion_ = -1;
     double paintedNewest_ = 0;
     Behaviour behaviour_;
