@@ -64,8 +64,10 @@ QRectF ChartPlotArea(
 {
     if (!(area.width() > 0) || !(area.height() > 0))
         return {};
-    const QFontMetricsF metrics(ChartFont(font, area), device);
-    const ChartLayout layout = LayoutFor(area, metrics, PanelsOf(view).size());
+    const QFont chartFont = ChartFont(font, area);
+    const QFontMetricsF metrics(chartFont, device);
+    const ChartLayout layout
+        = LayoutFor(area, metrics, TextWidthsFor(chartFont, device), PanelsOf(view).size());
     return layout.panels.front().plot.united(layout.panels.back().plot);
 }
 

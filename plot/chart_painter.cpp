@@ -102,19 +102,16 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
 {
     const QRectF plot = scene.layout.panels.back().plot;
     const QRectF &labels = scene.layout.timeLabels;
-    const double labelWidth = metrics_.horizontalAdvance(QStringLiteral("00:00:00.0"));
+    const double labelWidth = planner_.TextWidths().timeLabel;
     painter_.setPen(style::Text());
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
         const QString text = FormatTime(tick, scene.timeFormat);
         if (exposed_) {
-            // Wider than the text: no character is wider than the widest
-            // of these, and measuring the text costs as much as painting it.
-            if (widestCharacter_ == 0) {
-                for (const QChar c : QStringLiteral("0123456789:.\u2212-e+"))
-                    widestCharacter_ = std::max(widestCharacter_, metrics_.horizontalAdvance(c));
-            }
-            const double half = static_cast<double>(text.size()) * widestCharacter_ / 2 + 2;
+            // Wider than the text, whose characters are none wider than
+            // that: measuring the text costs as much as painting it.
+            const double half
+                = static_cast<double>(text.size()) * planner_.TextWidths().timeCharacter / 2 + 2;
             const QRectF inked(x - half, labels.top() - 2, 2 * half, metrics_.height() + 4);
             if (!exposed_->intersects(inked.toAlignedRect()))
                 continue;

@@ -78,7 +78,6 @@ private:
     const QFont &font_;
     const QFontMetricsF &metrics_;
     std::optional<QRegion> exposed_;
-    double widestCharacter_ = 0;
 };
 
 } // namespace veltar::plot

@@ -36,12 +36,13 @@ QFont ChartFont(const QFont &base, const QRectF &area)
     return font;
 }
 
-ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics, std::size_t panelCount)
+ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics,
+    const ChartTextWidths &widths, std::size_t panelCount)
 {
     LayoutMetrics metrics;
     metrics.lineHeight = fontMetrics.height();
-    metrics.valueLabelWidth = fontMetrics.horizontalAdvance(QStringLiteral("+0000.000"));
-    metrics.rightMargin = fontMetrics.horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+    metrics.valueLabelWidth = widths.valueLabel;
+    metrics.rightMargin = widths.clock / 2;
     return LayoutChart(area, static_cast<int>(panelCount), metrics);
 }
 

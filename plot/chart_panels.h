@@ -2,6 +2,7 @@
 
 // What the chart is made of: its panels, its font and the layout they give.
 
+#include "chart_text_widths.h"
 #include "decimation.h"
 #include "panel_layout.h"
 #include "value_axis.h"
@@ -34,7 +35,9 @@ std::vector<PanelSetup> PanelsOf(const ChartView &view);
 // The chart's font: base's family at a pixel size that suits the area.
 QFont ChartFont(const QFont &base, const QRectF &area);
 
-// The layout of panelCount panels in area for text in this font.
-ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics, std::size_t panelCount);
+// The layout of panelCount panels in area for text in this font, whose
+// widths of the fixed texts are `widths`.
+ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics,
+    const ChartTextWidths &widths, std::size_t panelCount);
 
 } // namespace veltar::plot

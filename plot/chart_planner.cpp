@@ -46,6 +46,7 @@ ChartPlanner::ChartPlanner(
     , view_(view)
     , font_(ChartFont(font, area))
     , metrics_(font_, device)
+    , widths_(TextWidthsFor(font_, device))
     , ratio_(device ? device->devicePixelRatioF() : 1.0)
 { }
 
@@ -53,7 +54,7 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
 {
     ChartScene scene;
     scene.panels = PanelsOf(view_);
-    scene.layout = LayoutFor(area_, metrics_, scene.panels.size());
+    scene.layout = LayoutFor(area_, metrics_, widths_, scene.panels.size());
 
     const TimeSpan span = ResolveTimeSpan(data, view_);
     scene.grid = GridFor(
@@ -68,7 +69,7 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
             scene.panels[i].kind));
     }
     const QRectF plot = scene.layout.panels.back().plot;
-    const double labelWidth = metrics_.horizontalAdvance(QStringLiteral("00:00:00.0"));
+    const double labelWidth = widths_.timeLabel;
     const double step = RoundTimeStep(
         span.to - span.from, TimeTickCount(plot.width(), labelWidth, metrics_.height()));
     scene.timeTicks = TicksWithin(span.from, span.to, step);

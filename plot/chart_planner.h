@@ -7,6 +7,7 @@
 #include "chart.h"
 #include "chart_data.h"
 #include "chart_scene.h"
+#include "chart_text_widths.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -33,6 +34,7 @@ public:
 
     const QFont &Font() const { return font_; }
     const QFontMetricsF &Metrics() const { return metrics_; }
+    const ChartTextWidths &TextWidths() const { return widths_; }
     const QRectF &Area() const { return area_; }
     const ChartView &View() const { return view_; }
     // The device pixels a unit of the device.
@@ -43,6 +45,7 @@ private:
     const ChartView &view_;
     QFont font_;
     QFontMetricsF metrics_;
+    ChartTextWidths widths_;
     double ratio_ = 1;
 };
 
