@@ -197,7 +197,7 @@ bool TimeChart::ScrollWithRows()
     }
     for (const QObject *child : children()) {
         const auto *widget = qobject_cast<const QWidget *>(child);
-        if (widget != nullptr && widget->isVisible() && !getenv("HACK"))
+        if (widget != nullptr && widget->isVisible())
             return false; // it would move with the pixels under it
     }
     const KeptLines::Outcome lines = lines_.Update(scene, kept_, ratio);
