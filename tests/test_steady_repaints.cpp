@@ -4,6 +4,7 @@
 // bars keep their pixels.
 #include "code_histogram.h"
 #include "event_counter.h"
+#include "label_glyphs.h"
 #include "log_log_plot.h"
 #include "plain_text_label.h"
 #include "steady_label_box.h"
@@ -186,6 +187,65 @@ TEST(PlainTextLabel, PaintsWhatAQLabelPaints)
             EXPECT_EQ(plain->Fallbacks() == fallbacks, text.itself);
         }
     }
+}
+
+// Labels in one font at one resolution share the glyphs and pairs laid out
+// for any of them: a label painting pairs another one laid out still paints
+// what QLabel paints, and so does a label whose font changed, from the set
+// of its new font.
+TEST(PlainTextLabel, SharedGlyphsPaintWhatAQLabelPaints)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new veltar::PlainTextLabel;
+    auto *second = new veltar::PlainTextLabel;
+    auto *label = new QLabel;
+    for (QLabel *each : std::initializer_list<QLabel *> {first, second, label}) {
+        each->setTextFormat(Qt::PlainText);
+        each->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        each->setAutoFillBackground(true);
+        each->setFixedSize(300, 30);
+        layout->addWidget(each);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto set = [](QLabel *each, const char *text) {
+        each->setText(QString::fromUtf8(text));
+        Settle();
+    };
+    const auto expectSame = [&](veltar::PlainTextLabel *plain, const char *text) {
+        SCOPED_TRACE(text);
+        const int fallbacks = plain->Fallbacks();
+        set(plain, text);
+        set(label, text);
+        EXPECT_TRUE(OnScreen(*plain) == OnScreen(*label));
+        EXPECT_EQ(plain->Fallbacks(), fallbacks);
+    };
+    const auto setOf = [](veltar::PlainTextLabel *plain) {
+        // The set a label paints from (made anew while no label holds it).
+        return veltar::LabelGlyphs::For(plain->font(), *plain).get();
+    };
+
+    // The first label lays the pairs out; the second paints from them.
+    set(first, "-0.312500 В, 12.345 мкВ");
+    for (const char *text : {"-0.312500 В, 12.345 мкВ", "12.345 мкВ", "+1.234 мкВ/мин"})
+        expectSame(second, text);
+    EXPECT_EQ(setOf(first), setOf(second));
+
+    QFont larger = second->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    larger.setBold(true);
+    second->setFont(larger);
+    label->setFont(larger);
+    EXPECT_NE(setOf(first), setOf(second));
+    for (const char *text : {"12.345 мкВ", "Температура: 24.25 °C", "-0.312500 В, 12.345 мкВ"})
+        expectSame(second, text);
+
+    // The first label in the same font paints from the second's set.
+    first->setFont(larger);
+    EXPECT_EQ(setOf(first), setOf(second));
+    for (const char *text : {"-0.312500 В, 12.345 мкВ", "98.765 мкВ"})
+        expectSame(first, text);
 }
 
 // A text taken while the window is closed (figures go on at every row) gets

@@ -1,5 +1,6 @@
 #include "code_histogram.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -23,7 +24,22 @@ CodeHistogram::CodeHistogram(const QString &title, QWidget *parent)
 {
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    SetOpaque();
     UpdateDescription();
+}
+
+// Each repaint fills what it repaints with the base colour: while that is
+// opaque, nothing behind the histogram is painted again under its bars.
+void CodeHistogram::SetOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, palette().base().isOpaque());
+}
+
+void CodeHistogram::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        SetOpaque();
+    QWidget::changeEvent(event);
 }
 
 // New codes that give the same bars, to the pixel, and the same labels are

@@ -40,8 +40,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void SetOpaque();
     // What a picture of the codes at a size shows: the frame of the bars,
     // the pixels each bar fills, the codes and bin width of the labels.
     struct Picture
