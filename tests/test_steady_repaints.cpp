@@ -6,6 +6,7 @@
 #include "event_counter.h"
 #include "label_glyphs.h"
 #include "log_log_plot.h"
+#include "noise_table.h"
 #include "plain_text_label.h"
 #include "steady_label_box.h"
 
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -246,6 +249,64 @@ TEST(PlainTextLabel, SharedGlyphsPaintWhatAQLabelPaints)
     EXPECT_EQ(setOf(first), setOf(second));
     for (const char *text : {"-0.312500 В, 12.345 мкВ", "98.765 мкВ"})
         expectSame(first, text);
+}
+
+// A figure equal to the one shown keeps its cell's text without formatting
+// it again; whatever went before, each cell reads what a table given the
+// same figures afresh reads: figures that change, stay, come back, a set
+// without readings, figures that are not finite.
+TEST(NoiseTable, CellsShowTheirFiguresWhateverCameBefore)
+{
+    veltar::record::NoiseFigures some;
+    some.count = 256;
+    some.meanVolts = 1.234567;
+    some.sigmaMicrovolts = 0.8125;
+    some.sigmaCodes = 2.5;
+    some.peakToPeakMicrovolts = 5.5;
+    some.peakToPeakCodes = 17;
+    some.effectiveBits = 22.68;
+    some.noiseFreeBits = 19.9;
+    some.driftMicrovoltsPerMinute = -0.125;
+    some.sigmaDetrendedMicrovolts = 0.75;
+    veltar::record::NoiseFigures moved = some;
+    moved.meanVolts = 1.234568;
+    moved.sigmaMicrovolts = 0.8126;
+    moved.driftMicrovoltsPerMinute = 0.5;
+    veltar::record::NoiseFigures none;
+    veltar::record::NoiseFigures notFinite = some;
+    notFinite.sigmaCodes = std::numeric_limits<double>::quiet_NaN();
+    notFinite.effectiveBits = std::numeric_limits<double>::infinity();
+    const veltar::record::TemperatureFigures warm {256, 24.2, 24.25, 24.3};
+    const veltar::record::TemperatureFigures warmer {256, 24.2, 24.26, 24.4};
+    const struct
+    {
+        const char *what;
+        veltar::record::NoiseFigures channel1;
+        veltar::record::NoiseFigures channel2;
+        veltar::record::TemperatureFigures temperature;
+    } steps[] = {
+        {"first figures", some, none, warm},
+        {"the same again", some, none, warm},
+        {"some move", moved, some, warmer},
+        {"back", some, moved, warm},
+        {"no readings", none, none, {}},
+        {"not finite", notFinite, notFinite, warm},
+        {"finite again", some, some, warm},
+    };
+    veltar::NoiseTable table;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        table.Show(step.channel1, step.channel2, step.temperature, 256);
+        veltar::NoiseTable fresh;
+        fresh.Show(step.channel1, step.channel2, step.temperature, 256);
+        for (int line = 0; line < veltar::NoiseTable::Lines; ++line) {
+            for (int channel = 1; channel <= 2; ++channel) {
+                EXPECT_EQ(table.Cell(line, channel), fresh.Cell(line, channel))
+                    << line << ", " << channel;
+            }
+        }
+        EXPECT_EQ(table.TemperatureText(), fresh.TemperatureText());
+    }
 }
 
 // A text taken while the window is closed (figures go on at every row) gets
