@@ -502,4 +502,38 @@ TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
     }
 }
 
+// A histogram's bars and a plot's points that move repaint them alone, not
+// the widgets behind them (both cover what they repaint), and the screen
+// shows what painting them afresh shows.
+TEST(CodeHistogram, MovedBarsAndPointsRepaintNothingBehindThem)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *histogram = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    auto *plot = new LogLogPlot(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("мкВ")});
+    layout->addWidget(histogram);
+    layout->addWidget(plot);
+    window.resize(560, 220);
+    histogram->SetCodes(TwoCodes(40));
+    plot->SetSeries(Series(1));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    if (window.devicePixelRatioF() != std::round(window.devicePixelRatioF()))
+        GTEST_SKIP() << "a fractional device pixel ratio: the plot is painted over its parent";
+    EventCounter behind(window, QEvent::Paint);
+    EventCounter histogramPaints(*histogram, QEvent::Paint);
+    EventCounter plotPaints(*plot, QEvent::Paint);
+    histogram->SetCodes(TwoCodes(900));
+    plot->SetSeries(Series(1.5));
+    Settle();
+    EXPECT_EQ(histogramPaints.Count(), 1);
+    EXPECT_EQ(plotPaints.Count(), 1);
+    EXPECT_EQ(behind.Count(), 0);
+    for (QWidget *each : std::initializer_list<QWidget *> {histogram, plot})
+        EXPECT_TRUE(
+            OnScreen(*each) == each->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
 } // namespace
