@@ -536,4 +536,28 @@ TEST(CodeHistogram, MovedBarsAndPointsRepaintNothingBehindThem)
             OnScreen(*each) == each->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }
 
+// The description tells the count and the range of the codes shown,
+// whatever codes came before.
+TEST(CodeHistogram, DescribesTheCodesItShows)
+{
+    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    const struct
+    {
+        std::vector<std::int32_t> codes;
+        const char *description;
+    } steps[] = {
+        {{}, "нет отсчётов"},
+        {{5, 7, 6}, "3 отсчётов, коды от 5 до 7"},
+        {{6, 5, 7}, "3 отсчётов, коды от 5 до 7"}, // other codes, the same description
+        {{5, 7, 6, 6}, "4 отсчётов, коды от 5 до 7"},
+        {{-3, 7}, "2 отсчётов, коды от -3 до 7"},
+        {{}, "нет отсчётов"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.description);
+        histogram.SetCodes(step.codes);
+        EXPECT_EQ(histogram.accessibleDescription(), QString::fromUtf8(step.description));
+    }
+}
+
 } // namespace

@@ -202,15 +202,24 @@ void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, cons
         painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 
+// Written again only when what it tells changed: the count, the lowest and
+// the highest code stay the same over most rows of a full set.
 void CodeHistogram::UpdateDescription()
 {
-    QString text = QStringLiteral("нет отсчётов");
+    Described described;
     if (!codes_.empty()) {
         const auto [low, high] = std::minmax_element(codes_.begin(), codes_.end());
+        described = {codes_.size(), *low, *high};
+    }
+    if (described_ && *described_ == described)
+        return;
+    described_ = described;
+    QString text = QStringLiteral("нет отсчётов");
+    if (described.count > 0) {
         text = QStringLiteral("%1 отсчётов, коды от %2 до %3")
-                   .arg(codes_.size())
-                   .arg(*low)
-                   .arg(*high);
+                   .arg(described.count)
+                   .arg(described.low)
+                   .arg(described.high);
     }
     if (text != accessibleDescription())
         setAccessibleDescription(text);

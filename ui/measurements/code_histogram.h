@@ -6,6 +6,7 @@
 
 class QPainter;
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -72,6 +73,16 @@ private:
 
     QString title_;
     std::vector<std::int32_t> codes_;
+    // What the accessible description tells.
+    struct Described
+    {
+        std::size_t count = 0;
+        std::int32_t low = 0;
+        std::int32_t high = 0;
+
+        bool operator==(const Described &) const = default;
+    };
+    std::optional<Described> described_;
     // The picture shown (or asked for).
     std::optional<Picture> shown_;
 };
