@@ -7,7 +7,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 namespace veltar {
@@ -39,11 +38,12 @@ LaidOut LayOut(const QString &text, const QFont &font)
     return laid;
 }
 
-// The sets in use, by what decides their glyphs. Labels live in the GUI
-// thread only, so no lock; a set no label holds any more is dropped.
-std::vector<std::pair<LabelGlyphs::Key, std::weak_ptr<LabelGlyphs>>> &SetsInUse()
+// The sets in use. Labels live in the GUI thread only, so no lock; a set no
+// label holds any more is dropped. Only the sets know their keys, so that
+// nothing of a font outlives the labels (the list itself lives to the exit).
+std::vector<std::weak_ptr<LabelGlyphs>> &SetsInUse()
 {
-    static std::vector<std::pair<LabelGlyphs::Key, std::weak_ptr<LabelGlyphs>>> sets;
+    static std::vector<std::weak_ptr<LabelGlyphs>> sets;
     return sets;
 }
 
@@ -57,14 +57,15 @@ LabelGlyphs::Key LabelGlyphs::KeyOf(const QFont &font, const QPaintDevice &devic
 std::shared_ptr<LabelGlyphs> LabelGlyphs::For(const QFont &font, const QPaintDevice &device)
 {
     auto &sets = SetsInUse();
-    std::erase_if(sets, [](const auto &entry) { return entry.second.expired(); });
+    std::erase_if(sets, [](const std::weak_ptr<LabelGlyphs> &set) { return set.expired(); });
     const Key key = KeyOf(font, device);
-    for (const auto &[known, set] : sets) {
-        if (known == key)
-            return set.lock();
+    for (const std::weak_ptr<LabelGlyphs> &set : sets) {
+        std::shared_ptr<LabelGlyphs> held = set.lock();
+        if (held->Identity() == key)
+            return held;
     }
     auto made = std::make_shared<LabelGlyphs>(font, device);
-    sets.emplace_back(key, made);
+    sets.push_back(made);
     return made;
 }
 
