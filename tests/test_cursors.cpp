@@ -4,6 +4,7 @@
 #include "chart_cursors.h"
 #include "csv_writer.h"
 #include "cursor_readout.h"
+#include "event_counter.h"
 #include "fake_operator_dialogs.h"
 #include "history_chart.h"
 #include "history_window.h"
@@ -24,11 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
 
 #include <chrono>
@@ -387,6 +391,74 @@ TEST_F(HistoryCursors, CursorsLeaveFollowingAloneAndTheirFiguresReplaceTheNewest
     QTest::mouseDClick(window->Chart, Qt::LeftButton, {}, middle);
     EXPECT_TRUE(window->Chart->Viewport().Following());
     EXPECT_TRUE(Cursors().Pair().Empty());
+}
+
+void Settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QApplication::processEvents();
+}
+
+// What a shown widget has on the screen, as its last repaints left it (a
+// grab would paint it afresh).
+QImage OnScreen(QWidget &widget)
+{
+    QWidget &shown = *widget.window();
+    const qreal ratio = shown.devicePixelRatio();
+    return shown.screen()
+        ->grabWindow(shown.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32)
+        .copy(QRect(widget.mapTo(&shown, QPoint(0, 0)) * ratio, widget.size() * ratio));
+}
+
+QImage Fresh(QWidget &widget)
+{
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The overlay is hidden while no cursor stands, so new rows repaint the
+// chart alone; it shows with the first cursor and goes with the last, and
+// the chart on the screen is what a fresh paint of it gives all along.
+TEST_F(HistoryCursors, TheOverlayShowsOnlyWhileACursorStands)
+{
+    auto *overlay = window->Chart->findChild<QWidget *>(QStringLiteral("CursorOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    Settle();
+    EXPECT_FALSE(overlay->isVisible());
+    EventCounter overlayPaints(*overlay, QEvent::Paint);
+    EventCounter chartPaints(*window->Chart, QEvent::Paint);
+    for (int i = RowCount; i < RowCount + 3; ++i) {
+        Keep(MadeRow(i));
+        window->RowAdded(false);
+        Settle();
+    }
+    EXPECT_GT(chartPaints.Count(), 0);
+    EXPECT_EQ(overlayPaints.Count(), 0);
+    const QImage without = OnScreen(*window->Chart);
+
+    ClickAt(2.0);
+    Settle();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_NE(OnScreen(*window->Chart), without) << "cursor A is drawn";
+    EXPECT_EQ(OnScreen(*window->Chart), Fresh(*window->Chart));
+    ClickAt(10.0);
+    Settle();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(OnScreen(*window->Chart), Fresh(*window->Chart));
+
+    QTest::keyClick(window->Chart, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(OnScreen(*window->Chart), without) << "nothing of the cursors is left";
+
+    // A cursor that comes back after rows moved the chart on.
+    Keep(MadeRow(RowCount + 3));
+    window->RowAdded(false);
+    ClickAt(5.0);
+    Settle();
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(OnScreen(*window->Chart), Fresh(*window->Chart));
 }
 
 } // namespace

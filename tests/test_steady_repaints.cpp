@@ -4,7 +4,9 @@
 // bars keep their pixels.
 #include "code_histogram.h"
 #include "event_counter.h"
+#include "label_glyphs.h"
 #include "log_log_plot.h"
+#include "noise_table.h"
 #include "plain_text_label.h"
 #include "steady_label_box.h"
 
@@ -19,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -185,6 +189,123 @@ TEST(PlainTextLabel, PaintsWhatAQLabelPaints)
 
             EXPECT_EQ(plain->Fallbacks() == fallbacks, text.itself);
         }
+    }
+}
+
+// Labels in one font at one resolution share the glyphs and pairs laid out
+// for any of them: a label painting pairs another one laid out still paints
+// what QLabel paints, and so does a label whose font changed, from the set
+// of its new font.
+TEST(PlainTextLabel, SharedGlyphsPaintWhatAQLabelPaints)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *first = new veltar::PlainTextLabel;
+    auto *second = new veltar::PlainTextLabel;
+    auto *label = new QLabel;
+    for (QLabel *each : std::initializer_list<QLabel *> {first, second, label}) {
+        each->setTextFormat(Qt::PlainText);
+        each->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        each->setAutoFillBackground(true);
+        each->setFixedSize(300, 30);
+        layout->addWidget(each);
+    }
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto set = [](QLabel *each, const char *text) {
+        each->setText(QString::fromUtf8(text));
+        Settle();
+    };
+    const auto expectSame = [&](veltar::PlainTextLabel *plain, const char *text) {
+        SCOPED_TRACE(text);
+        const int fallbacks = plain->Fallbacks();
+        set(plain, text);
+        set(label, text);
+        EXPECT_TRUE(OnScreen(*plain) == OnScreen(*label));
+        EXPECT_EQ(plain->Fallbacks(), fallbacks);
+    };
+    const auto setOf = [](veltar::PlainTextLabel *plain) {
+        // The set a label paints from (made anew while no label holds it).
+        return veltar::LabelGlyphs::For(plain->font(), *plain).get();
+    };
+
+    // The first label lays the pairs out; the second paints from them.
+    set(first, "-0.312500 В, 12.345 мкВ");
+    for (const char *text : {"-0.312500 В, 12.345 мкВ", "12.345 мкВ", "+1.234 мкВ/мин"})
+        expectSame(second, text);
+    EXPECT_EQ(setOf(first), setOf(second));
+
+    QFont larger = second->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    larger.setBold(true);
+    second->setFont(larger);
+    label->setFont(larger);
+    EXPECT_NE(setOf(first), setOf(second));
+    for (const char *text : {"12.345 мкВ", "Температура: 24.25 °C", "-0.312500 В, 12.345 мкВ"})
+        expectSame(second, text);
+
+    // The first label in the same font paints from the second's set.
+    first->setFont(larger);
+    EXPECT_EQ(setOf(first), setOf(second));
+    for (const char *text : {"-0.312500 В, 12.345 мкВ", "98.765 мкВ"})
+        expectSame(first, text);
+}
+
+// A figure equal to the one shown keeps its cell's text without formatting
+// it again; whatever went before, each cell reads what a table given the
+// same figures afresh reads: figures that change, stay, come back, a set
+// without readings, figures that are not finite.
+TEST(NoiseTable, CellsShowTheirFiguresWhateverCameBefore)
+{
+    veltar::record::NoiseFigures some;
+    some.count = 256;
+    some.meanVolts = 1.234567;
+    some.sigmaMicrovolts = 0.8125;
+    some.sigmaCodes = 2.5;
+    some.peakToPeakMicrovolts = 5.5;
+    some.peakToPeakCodes = 17;
+    some.effectiveBits = 22.68;
+    some.noiseFreeBits = 19.9;
+    some.driftMicrovoltsPerMinute = -0.125;
+    some.sigmaDetrendedMicrovolts = 0.75;
+    veltar::record::NoiseFigures moved = some;
+    moved.meanVolts = 1.234568;
+    moved.sigmaMicrovolts = 0.8126;
+    moved.driftMicrovoltsPerMinute = 0.5;
+    veltar::record::NoiseFigures none;
+    veltar::record::NoiseFigures notFinite = some;
+    notFinite.sigmaCodes = std::numeric_limits<double>::quiet_NaN();
+    notFinite.effectiveBits = std::numeric_limits<double>::infinity();
+    const veltar::record::TemperatureFigures warm {256, 24.2, 24.25, 24.3};
+    const veltar::record::TemperatureFigures warmer {256, 24.2, 24.26, 24.4};
+    const struct
+    {
+        const char *what;
+        veltar::record::NoiseFigures channel1;
+        veltar::record::NoiseFigures channel2;
+        veltar::record::TemperatureFigures temperature;
+    } steps[] = {
+        {"first figures", some, none, warm},
+        {"the same again", some, none, warm},
+        {"some move", moved, some, warmer},
+        {"back", some, moved, warm},
+        {"no readings", none, none, {}},
+        {"not finite", notFinite, notFinite, warm},
+        {"finite again", some, some, warm},
+    };
+    veltar::NoiseTable table;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        table.Show(step.channel1, step.channel2, step.temperature, 256);
+        veltar::NoiseTable fresh;
+        fresh.Show(step.channel1, step.channel2, step.temperature, 256);
+        for (int line = 0; line < veltar::NoiseTable::Lines; ++line) {
+            for (int channel = 1; channel <= 2; ++channel) {
+                EXPECT_EQ(table.Cell(line, channel), fresh.Cell(line, channel))
+                    << line << ", " << channel;
+            }
+        }
+        EXPECT_EQ(table.TemperatureText(), fresh.TemperatureText());
     }
 }
 
@@ -378,6 +499,64 @@ TEST(CodeHistogram, ARepaintOfTheMovedBarsShowsTheWholePicture)
         histogram.SetCodes(step.codes);
         Settle();
         EXPECT_TRUE(OnScreen(histogram) == FreshHistogram(step.codes));
+    }
+}
+
+// A histogram's bars and a plot's points that move repaint them alone, not
+// the widgets behind them (both cover what they repaint), and the screen
+// shows what painting them afresh shows.
+TEST(CodeHistogram, MovedBarsAndPointsRepaintNothingBehindThem)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *histogram = new CodeHistogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    auto *plot = new LogLogPlot(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("мкВ")});
+    layout->addWidget(histogram);
+    layout->addWidget(plot);
+    window.resize(560, 220);
+    histogram->SetCodes(TwoCodes(40));
+    plot->SetSeries(Series(1));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    if (window.devicePixelRatioF() != std::round(window.devicePixelRatioF()))
+        GTEST_SKIP() << "a fractional device pixel ratio: the plot is painted over its parent";
+    EventCounter behind(window, QEvent::Paint);
+    EventCounter histogramPaints(*histogram, QEvent::Paint);
+    EventCounter plotPaints(*plot, QEvent::Paint);
+    histogram->SetCodes(TwoCodes(900));
+    plot->SetSeries(Series(1.5));
+    Settle();
+    EXPECT_EQ(histogramPaints.Count(), 1);
+    EXPECT_EQ(plotPaints.Count(), 1);
+    EXPECT_EQ(behind.Count(), 0);
+    for (QWidget *each : std::initializer_list<QWidget *> {histogram, plot})
+        EXPECT_TRUE(
+            OnScreen(*each) == each->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+// The description tells the count and the range of the codes shown,
+// whatever codes came before.
+TEST(CodeHistogram, DescribesTheCodesItShows)
+{
+    CodeHistogram histogram(QStringLiteral("Гистограмма кодов, канал 1"));
+    const struct
+    {
+        std::vector<std::int32_t> codes;
+        const char *description;
+    } steps[] = {
+        {{}, "нет отсчётов"},
+        {{5, 7, 6}, "3 отсчётов, коды от 5 до 7"},
+        {{6, 5, 7}, "3 отсчётов, коды от 5 до 7"}, // other codes, the same description
+        {{5, 7, 6, 6}, "4 отсчётов, коды от 5 до 7"},
+        {{-3, 7}, "2 отсчётов, коды от -3 до 7"},
+        {{}, "нет отсчётов"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.description);
+        histogram.SetCodes(step.codes);
+        EXPECT_EQ(histogram.accessibleDescription(), QString::fromUtf8(step.description));
     }
 }
 

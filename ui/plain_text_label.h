@@ -1,22 +1,20 @@
 #pragma once
 
-#include <QHash>
 #include <QLabel>
-#include <QList>
-#include <QPointF>
-#include <QRawFont>
 
-#include <cstdint>
-#include <optional>
+#include <memory>
 
 namespace veltar {
+
+class LabelGlyphs;
 
 // A label of one line of plain text that changes often (a figure, a count)
 // and paints it as QLabel does, pixel for pixel, without laying the text out
 // again at each new text: each character's glyph, advance and font are
 // taken once from a laid-out line and kept, and a text is painted from them
 // when its characters keep their advances side by side (each pair of
-// neighbours is checked once). Anything else (several lines, another
+// neighbours is checked once). What is kept is shared by every such label
+// painting in the same font at the same resolution. Anything else (several lines, another
 // script, characters from several fonts, a frame, a margin, a disabled
 // label, other alignments than left or right and vertically centred) is
 // painted by QLabel itself.
@@ -26,6 +24,7 @@ class PlainTextLabel final : public QLabel
 
 public:
     explicit PlainTextLabel(QWidget *parent = nullptr);
+    ~PlainTextLabel() override;
 
     // How many paints were QLabel's own: for tests.
     int Fallbacks() const { return fallbacks_; }
@@ -35,23 +34,13 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct Glyph
-    {
-        bool usable = false;
-        std::uint32_t index = 0;
-        QPointF offset; // from the line's origin: its own offset and the ascent
-        qreal advance = 0;
-        qreal height = 0; // the line's ascent and descent
-    };
     bool CanPaintItself() const;
-    const Glyph &GlyphOf(char16_t c);
-    bool PairKeepsAdvances(char16_t a, char16_t b);
+    // The glyphs of the label's font at its resolution now.
+    LabelGlyphs &Glyphs();
     // Paints the text from the kept glyphs; false when it cannot.
     bool PaintGlyphs();
 
-    QHash<char16_t, Glyph> glyphs_;
-    QHash<std::uint32_t, bool> pairs_;
-    std::optional<QRawFont> font_; // the one font every kept glyph comes from
+    std::shared_ptr<LabelGlyphs> glyphs_;
     int fallbacks_ = 0;
 };
 

@@ -29,7 +29,7 @@ CursorOverlay::CursorOverlay(QWidget &chart, const CursorAxis &axis, const Curso
     setFocusPolicy(Qt::NoFocus);
     setGeometry(chart.rect());
     chart.installEventFilter(this);
-    show();
+    setVisible(!pair_.Empty());
 }
 
 bool CursorOverlay::eventFilter(QObject *watched, QEvent *event)
@@ -74,8 +74,20 @@ QRect CursorOverlay::Covered() const
         .toAlignedRect();
 }
 
+// Without a cursor the overlay is hidden: it would paint nothing, and a
+// shown one is painted again at each repaint of the chart under it. Hiding
+// it repaints the chart where it drew; showing it paints it whole.
 void CursorOverlay::CursorsChanged()
 {
+    if (pair_.Empty()) {
+        hide();
+        painted_ = QRect();
+        return;
+    }
+    if (isHidden()) {
+        show();
+        return;
+    }
     update(painted_.united(Covered()));
 }
 

@@ -13,7 +13,8 @@ class CursorPair;
 // always its size, that lets every mouse event through to the chart. Each
 // standing cursor is a vertical line over the plots with its letter on top
 // (the active one solid, the other dashed), the stretch between them lightly
-// shaded. Only the strips that change are repainted.
+// shaded. Only the strips that change are repainted; without a cursor it is
+// hidden, so the chart's repaints do not repaint it.
 class CursorOverlay final : public QWidget
 {
     Q_OBJECT
@@ -21,7 +22,8 @@ class CursorOverlay final : public QWidget
 public:
     CursorOverlay(QWidget &chart, const CursorAxis &axis, const CursorPair &pair);
 
-    // The cursors moved: repaints where they were and where they are.
+    // The cursors moved: repaints where they were and where they are, and
+    // shows or hides the overlay as cursors come and go.
     void CursorsChanged();
 
 protected:

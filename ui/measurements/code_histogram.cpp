@@ -1,5 +1,6 @@
 #include "code_histogram.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -23,7 +24,22 @@ CodeHistogram::CodeHistogram(const QString &title, QWidget *parent)
 {
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    SetOpaque();
     UpdateDescription();
+}
+
+// Each repaint fills what it repaints with the base colour: while that is
+// opaque, nothing behind the histogram is painted again under its bars.
+void CodeHistogram::SetOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, palette().base().isOpaque());
+}
+
+void CodeHistogram::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        SetOpaque();
+    QWidget::changeEvent(event);
 }
 
 // New codes that give the same bars, to the pixel, and the same labels are
@@ -34,17 +50,17 @@ void CodeHistogram::SetCodes(std::vector<std::int32_t> codes)
     codes_ = std::move(codes);
     UpdateDescription();
     Picture picture = PictureOf(size());
-    if (shown_ && picture == *shown_)
-        return;
-    if (shown_)
-        update(ChangedPixels(*shown_, picture));
-    else
+    if (!shown_)
         update();
+    else if (!(picture == *shown_))
+        update(ChangedPixels(*shown_, picture));
+    // Kept in any case: the next repaint paints the bars from it.
     shown_ = std::move(picture);
 }
 
 // Everything when the frame or the labels change; else the pixels of each
-// bar that changed, as it was and as it is, and a pixel around for the edges.
+// bar that changed, and a pixel around for the edges: of a bar that only
+// grew or shrank, the rows between its old top and its new one.
 QRegion CodeHistogram::ChangedPixels(const Picture &before, const Picture &after)
 {
     if (before.size != after.size || before.bars != after.bars || !before.any || !after.any
@@ -53,9 +69,18 @@ QRegion CodeHistogram::ChangedPixels(const Picture &before, const Picture &after
         return QRegion(QRect(QPoint(0, 0), after.size));
     QRegion changed;
     for (std::size_t i = 0; i < after.filled.size(); ++i) {
-        if (before.filled[i] != after.filled[i]) {
-            changed += before.filled[i].adjusted(-1, -1, 1, 1);
-            changed += after.filled[i].adjusted(-1, -1, 1, 1);
+        const QRect &was = before.filled[i];
+        const QRect &is = after.filled[i];
+        if (was == is)
+            continue;
+        if (was.left() == is.left() && was.right() == is.right() && was.bottom() == is.bottom()) {
+            const int top = std::min(was.top(), is.top());
+            const int bottom = std::max(was.top(), is.top());
+            changed
+                += QRect(QPoint(is.left(), top), QPoint(is.right(), bottom)).adjusted(-1, -1, 1, 1);
+        } else {
+            changed += was.adjusted(-1, -1, 1, 1);
+            changed += is.adjusted(-1, -1, 1, 1);
         }
     }
     return changed;
@@ -132,7 +157,9 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
         painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
             painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
     }
-    shown_ = PictureOf(size());
+    // The picture SetCodes made, unless the size changed since.
+    if (!shown_ || shown_->size != size())
+        shown_ = PictureOf(size());
     const Picture &picture = *shown_;
     const QRect &bars = picture.bars;
     painter.drawRect(bars.adjusted(0, 0, -1, -1));
@@ -141,8 +168,12 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
         return;
     }
     const QColor fill = palette().highlight().color();
-    for (const QRectF &bar : picture.exact)
-        painter.fillRect(bar, fill);
+    // Bars outside the region asked for would be clipped away whole.
+    const QRegion &region = event->region();
+    for (std::size_t i = 0; i < picture.exact.size(); ++i) {
+        if (region.intersects(picture.filled[i].adjusted(-1, -1, 1, 1)))
+            painter.fillRect(picture.exact[i], fill);
+    }
     const QRect labels(MarginX, bars.bottom() + 2, bars.width(), LabelHeight);
     if (asked.intersects(labels))
         PaintCodeLabels(painter, labels, picture);
@@ -171,15 +202,24 @@ void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, cons
         painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 
+// Written again only when what it tells changed: the count, the lowest and
+// the highest code stay the same over most rows of a full set.
 void CodeHistogram::UpdateDescription()
 {
-    QString text = QStringLiteral("нет отсчётов");
+    Described described;
     if (!codes_.empty()) {
         const auto [low, high] = std::minmax_element(codes_.begin(), codes_.end());
+        described = {codes_.size(), *low, *high};
+    }
+    if (described_ && *described_ == described)
+        return;
+    described_ = described;
+    QString text = QStringLiteral("нет отсчётов");
+    if (described.count > 0) {
         text = QStringLiteral("%1 отсчётов, коды от %2 до %3")
-                   .arg(codes_.size())
-                   .arg(*low)
-                   .arg(*high);
+                   .arg(described.count)
+                   .arg(described.low)
+                   .arg(described.high);
     }
     if (text != accessibleDescription())
         setAccessibleDescription(text);

@@ -6,6 +6,7 @@
 
 class QPainter;
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -40,8 +41,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void SetOpaque();
     // What a picture of the codes at a size shows: the frame of the bars,
     // the pixels each bar fills, the codes and bin width of the labels.
     struct Picture
@@ -70,6 +73,16 @@ private:
 
     QString title_;
     std::vector<std::int32_t> codes_;
+    // What the accessible description tells.
+    struct Described
+    {
+        std::size_t count = 0;
+        std::int32_t low = 0;
+        std::int32_t high = 0;
+
+        bool operator==(const Described &) const = default;
+    };
+    std::optional<Described> described_;
     // The picture shown (or asked for).
     std::optional<Picture> shown_;
 };

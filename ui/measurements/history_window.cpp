@@ -64,6 +64,13 @@ QString DocumentsFile(const QString &stem, const QString &extension)
     return QDir(folder).filePath(QStringLiteral("%1-%2.%3").arg(stem, stamp, extension));
 }
 
+// The user's locale, taken once: the chart's description is written at every row.
+const QLocale &SystemLocale()
+{
+    static const QLocale locale = QLocale::system();
+    return locale;
+}
+
 QString Volts(const record::ChannelValue &value)
 {
     if (!value.present)
@@ -72,7 +79,7 @@ QString Volts(const record::ChannelValue &value)
         + QStringLiteral("%1").arg(static_cast<unsigned>(value.code), 6, 16, QChar(u'0')).toUpper();
     if (value.fullScale)
         return QStringLiteral("за шкалой, ") + code;
-    return QLocale::system().toString(value.volts, 'f', 6) + QStringLiteral(" В, ") + code;
+    return SystemLocale().toString(value.volts, 'f', 6) + QStringLiteral(" В, ") + code;
 }
 
 } // namespace
@@ -420,7 +427,7 @@ void HistoryWindow::UpdateChartDescription()
                        .arg(Volts(row.channel1), Volts(row.channel2));
     if (row.hasTemperature) {
         text += QStringLiteral("; температура %1 °C")
-                    .arg(QLocale::system().toString(static_cast<double>(row.temperature), 'f', 1));
+                    .arg(SystemLocale().toString(static_cast<double>(row.temperature), 'f', 1));
     }
     if (!row.message.empty())
         text += QStringLiteral("; ") + QString::fromStdString(row.message);

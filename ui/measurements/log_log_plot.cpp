@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 #include <utility>
 
 namespace veltar {
@@ -11,6 +13,21 @@ LogLogPlot::LogLogPlot(plot::LogLogView view, QWidget *parent)
     , view_(std::move(view))
 {
     setAccessibleName(view_.title);
+    UpdateOpaque();
+}
+
+// The still picture covers the widget to the pixel at a whole device pixel
+// ratio, with the chart's own background: then nothing behind the plot is
+// painted again when its points move. At a fractional ratio its last column
+// may fall short, and the parent paints behind it as before.
+bool LogLogPlot::UpdateOpaque()
+{
+    const qreal ratio = devicePixelRatioF();
+    const bool whole = ratio == std::round(ratio);
+    if (testAttribute(Qt::WA_OpaquePaintEvent) == whole)
+        return false;
+    setAttribute(Qt::WA_OpaquePaintEvent, whole);
+    return true;
 }
 
 // New points that fall on the same pixels as the ones shown are kept for a
@@ -55,6 +72,9 @@ QSize LogLogPlot::minimumSizeHint() const
 // view and the decades stay the same; only the lines and marks every time.
 void LogLogPlot::paintEvent(QPaintEvent *)
 {
+    // Moved to a screen of another ratio: painted once more, the parent too.
+    if (UpdateOpaque())
+        update();
     QPainter painter(this);
     shown_ = plot::KeyOfLogLogChart(font(), this, QRectF(rect()), series_, view_);
     const StillKey key {size(), devicePixelRatioF(), font(), view_.title, view_.xTitle,

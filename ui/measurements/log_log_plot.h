@@ -37,6 +37,8 @@ protected:
 private:
     // Repaints unless the series fall on the pixels shown.
     void UpdateIfMoved();
+    // Opaque while its pictures cover it whole; true when that changed.
+    bool UpdateOpaque();
 
     plot::LogLogView view_;
     std::vector<plot::LogLogSeries> series_;

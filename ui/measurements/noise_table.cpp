@@ -7,7 +7,10 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace veltar {
 
@@ -52,6 +55,12 @@ QString Signed(double value, int decimals, const QString &unit)
 {
     const QString text = Number(value, decimals, unit);
     return std::isfinite(value) && value >= 0 ? QStringLiteral("+") + text : text;
+}
+
+// The same bits: the same text, also for figures that are not finite.
+bool SameValue(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 } // namespace
@@ -99,40 +108,64 @@ void NoiseTable::Show(const record::NoiseFigures &channel1, const record::NoiseF
 {
     ShowChannel(1, channel1, samples);
     ShowChannel(2, channel2, samples);
+    const record::TemperatureFigures &t = temperature;
+    if (temperatureShown_ && temperatureShown_->count == t.count
+        && SameValue(temperatureShown_->min, t.min) && SameValue(temperatureShown_->mean, t.mean)
+        && SameValue(temperatureShown_->max, t.max))
+        return;
+    temperatureShown_ = t;
     QString text = QStringLiteral("Температура: нет отсчётов");
-    if (temperature.count > 0) {
+    if (t.count > 0) {
         text = QStringLiteral("Температура (N = %1): мин. %2, среднее %3, макс. %4")
-                   .arg(temperature.count)
-                   .arg(Number(temperature.min, 1, QStringLiteral("°C")),
-                       Number(temperature.mean, 2, QStringLiteral("°C")),
-                       Number(temperature.max, 1, QStringLiteral("°C")));
+                   .arg(t.count)
+                   .arg(Number(t.min, 1, QStringLiteral("°C")),
+                       Number(t.mean, 2, QStringLiteral("°C")),
+                       Number(t.max, 1, QStringLiteral("°C")));
     }
     temperature_->setText(text);
 }
 
+// A figure equal to the one its cell shows keeps its text: most of them stay
+// the same from one row to the next, and formatting is most of their cost.
 void NoiseTable::ShowChannel(int channel, const record::NoiseFigures &f, std::size_t samples)
 {
-    const QString uv = QStringLiteral("мкВ");
     QString count = QString::number(f.count);
     if (f.count < samples)
         count = QStringLiteral("%1 из %2").arg(f.count).arg(samples);
     if (f.fullScaleCount > 0)
         count += QStringLiteral(" (+%1 за шкалой)").arg(f.fullScaleCount);
-    const bool none = f.count == 0;
-    const std::array<QString, Lines> texts {
-        count,
-        none ? QStringLiteral("—") : Number(f.meanVolts, 6, QStringLiteral("В")),
-        Number(f.sigmaMicrovolts, 3, uv),
-        Number(f.sigmaCodes, 2),
-        Number(f.peakToPeakMicrovolts, 3, uv),
-        Number(f.peakToPeakCodes, 0),
-        Number(f.effectiveBits, 2, QStringLiteral("бит")),
-        Number(f.noiseFreeBits, 2, QStringLiteral("бит")),
-        Signed(f.driftMicrovoltsPerMinute, 3, QStringLiteral("мкВ/мин")),
-        Number(f.sigmaDetrendedMicrovolts, 3, uv),
+    cells_[0][static_cast<std::size_t>(channel - 1)]->setText(count);
+    const QString uv = QStringLiteral("мкВ");
+    const QString bits = QStringLiteral("бит");
+    const struct
+    {
+        double value;
+        int decimals;
+        QString unit;
+        bool sign = false;
+    } figures[Lines - 1] {
+        // A set without readings has no mean ("—", as a figure that is not finite).
+        {f.count == 0 ? std::numeric_limits<double>::quiet_NaN() : f.meanVolts, 6,
+            QStringLiteral("В")},
+        {f.sigmaMicrovolts, 3, uv},
+        {f.sigmaCodes, 2, QString()},
+        {f.peakToPeakMicrovolts, 3, uv},
+        {f.peakToPeakCodes, 0, QString()},
+        {f.effectiveBits, 2, bits},
+        {f.noiseFreeBits, 2, bits},
+        {f.driftMicrovoltsPerMinute, 3, QStringLiteral("мкВ/мин"), true},
+        {f.sigmaDetrendedMicrovolts, 3, uv},
     };
-    for (int line = 0; line < Lines; ++line)
-        cells_[line][channel - 1]->setText(texts[line]);
+    for (std::size_t line = 1; line < Lines; ++line) {
+        const auto &figure = figures[line - 1];
+        double &shown = shownValues_[line][static_cast<std::size_t>(channel - 1)];
+        if (SameValue(shown, figure.value))
+            continue;
+        shown = figure.value;
+        cells_[line][static_cast<std::size_t>(channel - 1)]->setText(figure.sign
+                ? Signed(figure.value, figure.decimals, figure.unit)
+                : Number(figure.value, figure.decimals, figure.unit));
+    }
 }
 
 QString NoiseTable::Cell(int line, int channel) const

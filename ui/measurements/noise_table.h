@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
+#include <optional>
 
 class QLabel;
 
@@ -36,6 +38,15 @@ private:
 
     std::array<std::array<QLabel *, 2>, Lines> cells_ {};
     QLabel *temperature_ = nullptr;
+    // The figures the cells show now (line 0, the count, is not kept): the
+    // cells start at "—", as a figure that is not finite shows.
+    std::array<std::array<double, 2>, Lines> shownValues_ = [] {
+        std::array<std::array<double, 2>, Lines> values {};
+        for (auto &line : values)
+            line.fill(std::numeric_limits<double>::quiet_NaN());
+        return values;
+    }();
+    std::optional<record::TemperatureFigures> temperatureShown_;
 };
 
 } // namespace veltar

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QPointF>
+#include <QRawFont>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QPaintDevice;
+
+namespace veltar {
+
+// The glyphs of one font at one resolution, as a one-line layout gives them
+// character by character, and which neighbouring characters keep their
+// advances side by side. Each character and each pair is laid out once for
+// every label that paints in that font on a device of that resolution: the
+// labels of a window share one set, so a new figure's new pair of digits
+// costs one layout, not one per label.
+class LabelGlyphs final
+{
+public:
+    struct Glyph
+    {
+        bool usable = false;
+        std::uint32_t index = 0;
+        QPointF offset; // from the line's origin: its own offset and the ascent
+        qreal advance = 0;
+        qreal height = 0; // the line's ascent and descent
+    };
+
+    // The set for `font` on `device`, shared with every other holder of the
+    // same font at the same resolution while any of them keeps it.
+    static std::shared_ptr<LabelGlyphs> For(const QFont &font, const QPaintDevice &device);
+
+    // What decides the glyphs: the font and the resolution it is laid out at.
+    struct Key
+    {
+        QFont font;
+        int dpiX = 0;
+        int dpiY = 0;
+        qreal pixelRatio = 1;
+
+        bool operator==(const Key &other) const = default;
+    };
+    static Key KeyOf(const QFont &font, const QPaintDevice &device);
+
+    LabelGlyphs(const QFont &font, const QPaintDevice &device);
+
+    const Glyph &GlyphOf(char16_t c);
+    // Two neighbours laid out together give the same glyphs at the same
+    // distance as apart: no kerning, ligature or other shaping between them.
+    bool PairKeepsAdvances(char16_t a, char16_t b);
+    // The one font every usable glyph comes from; empty before the first.
+    const std::optional<QRawFont> &RawFont() const { return rawFont_; }
+    // What this set was made for.
+    const Key &Identity() const { return key_; }
+
+private:
+    Key key_;
+    QFont font_; // resolved for the device's resolution
+    QHash<char16_t, Glyph> glyphs_;
+    QHash<std::uint32_t, bool> pairs_;
+    std::optional<QRawFont> rawFont_;
+};
+
+} // namespace veltar
