@@ -176,7 +176,7 @@ void ChartPainter::PaintMovingPanel(
     PaintTimeGrid(scene, plot, inside);
     const Envelope &envelope = scene.envelopes[static_cast<std::size_t>(panel.quantity)];
     if (envelope.HasData() && line != nullptr && !line->Empty())
-        line->Draw(painter_);
+        line->Draw(painter_, exposed_ ? &*exposed_ : nullptr);
     else if (envelope.HasData())
         PaintLine(panel.color, plot, envelope, scene.grid, scene.axes[index]);
     else

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -149,13 +150,36 @@ void TraceLayer::PaintCells(
     }
 }
 
-void TraceLayer::Draw(QPainter &painter) const
+void TraceLayer::Draw(QPainter &painter, const QRegion *exposed) const
 {
     if (image_.isNull())
         return;
     const QSizeF size(image_.width() / ratio_, image_.height() / ratio_);
     const QPointF corner(LayerEdge(plot_.left(), ratio_), LayerEdge(plot_.top(), ratio_));
-    painter.drawImage(QRectF(corner, size), image_, QRectF(image_.rect()));
+    DrawImageExposed(painter, QRectF(corner, size), image_, exposed, ratio_);
+}
+
+void DrawImageExposed(QPainter &painter, const QRectF &target, const QImage &image,
+    const QRegion *exposed, double ratio)
+{
+    // Parts on whole device pixels only: elsewhere the image goes down whole.
+    const QPointF corner = target.topLeft() * ratio;
+    const bool whole = exposed == nullptr || ratio != std::floor(ratio)
+        || corner != QPointF(std::round(corner.x()), std::round(corner.y()));
+    if (whole) {
+        painter.drawImage(target, image, QRectF(image.rect()));
+        return;
+    }
+    for (const QRect &area : *exposed) {
+        // The part in the image's pixels, then back on the painter.
+        const QRectF source
+            = QRectF(QRectF(area).topLeft() * ratio - corner, QRectF(area).size() * ratio)
+                  .intersected(QRectF(image.rect()));
+        if (source.isEmpty())
+            continue;
+        const QRectF part((source.topLeft() + corner) / ratio, source.size() / ratio);
+        painter.drawImage(part, image, source);
+    }
 }
 
 double LayerEdge(double plotEdge, double ratio)

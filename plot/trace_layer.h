@@ -15,6 +15,7 @@
 #include <QRectF>
 
 class QPainter;
+class QRegion;
 class QPolygonF;
 
 namespace veltar::plot {
@@ -23,6 +24,14 @@ namespace veltar::plot {
 // puts its first pixel column (or row) on a device of `ratio` device pixels
 // a unit: on the device pixel nearest to it.
 double LayerEdge(double plotEdge, double ratio);
+
+// Draws all of `image` into `target` on a painter of `ratio` device pixels
+// a unit, or where `exposed` is given only the parts of it `exposed`
+// reaches: the same pixels there. A large image laid down whole is split
+// across threads, whose waking costs far more than the few rows a small
+// repaint needs.
+void DrawImageExposed(QPainter &painter, const QRectF &target, const QImage &image,
+    const QRegion *exposed, double ratio);
 
 // Single readings between gaps, as round dots three pixels wide in the
 // painter's pen colour.
@@ -55,8 +64,9 @@ public:
     // device pixels.
     QRect OnDevice(const QRect &pixels) const;
 
-    // Lays the picture over the plot it was painted for.
-    void Draw(QPainter &painter) const;
+    // Lays the picture over the plot it was painted for (where `exposed`
+    // reaches, when given).
+    void Draw(QPainter &painter, const QRegion *exposed = nullptr) const;
     bool Empty() const { return image_.isNull(); }
 
 private:

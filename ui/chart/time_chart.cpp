@@ -294,10 +294,12 @@ void TimeChart::paintEvent(QPaintEvent *event)
         same = false;
     }
     if (!same) {
-        if (event->region() != QRegion(rect()))
+        const bool partial = event->region() != QRegion(rect());
+        if (partial)
             chart.Expose(event->region());
         picture_ = QImage();
-        painter.drawImage(QPointF(0, 0), still_);
+        plot::DrawImageExposed(painter, QRectF(rect()), still_,
+            partial ? &event->region() : nullptr, devicePixelRatioF());
         PaintMoving(chart, scene);
     } else {
         if (picture_.isNull())
