@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace veltar::plot {
 
@@ -66,6 +65,7 @@ void TraceLayer::Paint(const Envelope &envelope, const ColumnGrid &grid, const Q
     if (image_.width() != grid.columns || image_.height() != rows)
         image_ = QImage(grid.columns, rows, QImage::Format_ARGB32_Premultiplied);
     image_.fill(Qt::transparent);
+    origin_ = 0;
     plot_ = plot;
     axis_ = axis;
     color_ = color;
@@ -82,16 +82,38 @@ bool TraceLayer::Holds(const Envelope &envelope, const ColumnGrid &grid, const Q
         && color == color_ && ratio == ratio_ && IsDense(envelope, grid) == dense_;
 }
 
+// The picture is a ring of columns: moving it on moves where its first
+// column is kept and clears the columns freed, instead of moving them all.
 void TraceLayer::Scroll(int columns)
 {
     const int width = image_.width();
     if (columns <= 0 || image_.isNull())
         return;
-    const int kept = std::max(0, width - columns);
+    const int cleared = std::min(columns, width);
+    origin_ = (origin_ + columns) % width;
+    // The freed columns are the last ones now, kept just before the origin.
+    const int start = (origin_ - cleared + width) % width;
+    const int first = std::min(cleared, width - start);
     for (int row = 0; row < image_.height(); ++row) {
         auto *pixels = reinterpret_cast<QRgb *>(image_.scanLine(row));
-        std::memmove(pixels, pixels + (width - kept), static_cast<std::size_t>(kept) * 4);
-        std::fill(pixels + kept, pixels + width, QRgb {0});
+        std::fill(pixels + start, pixels + start + first, QRgb {0});
+        std::fill(pixels, pixels + (cleared - first), QRgb {0});
+    }
+}
+
+// Copies `pixels` of a picture laid out from its first column on into the
+// ring, where the ring keeps those columns.
+void TraceLayer::CopyIntoRing(const QImage &from, const QRect &pixels)
+{
+    const int width = image_.width();
+    const int start = (pixels.left() + origin_) % width;
+    const int first = std::min(pixels.width(), width - start);
+    for (int row = pixels.top(); row <= pixels.bottom(); ++row) {
+        const auto *source
+            = reinterpret_cast<const QRgb *>(from.constScanLine(row)) + pixels.left();
+        auto *target = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        std::copy(source, source + first, target + start);
+        std::copy(source + first, source + pixels.width(), target);
     }
 }
 
@@ -112,12 +134,21 @@ QRect TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int 
     int contextEnd = to;
     for (int i = 0; i < ContextColumns; ++i)
         contextEnd = NextUsed(envelope, grid, contextEnd);
-    QPainter painter(&image_);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(pixels, Qt::transparent);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.setClipRect(pixels);
-    PaintCells(painter, envelope, grid, context, contextEnd);
+    // Painted on a picture laid out from the first column, as a fresh one
+    // is (a line is cut where the picture ends, which sets how its edge
+    // pixels come out), then copied into the ring.
+    thread_local QImage scratch;
+    if (scratch.size() != image_.size())
+        scratch = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&scratch);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(pixels, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setClipRect(pixels);
+        PaintCells(painter, envelope, grid, context, contextEnd);
+    }
+    CopyIntoRing(scratch, pixels);
     return pixels;
 }
 
@@ -154,31 +185,43 @@ void TraceLayer::Draw(QPainter &painter, const QRegion *exposed) const
 {
     if (image_.isNull())
         return;
-    const QSizeF size(image_.width() / ratio_, image_.height() / ratio_);
+    // The columns from the ring's origin to its end, then those before it.
     const QPointF corner(LayerEdge(plot_.left(), ratio_), LayerEdge(plot_.top(), ratio_));
-    DrawImageExposed(painter, QRectF(corner, size), image_, exposed, ratio_);
+    const int width = image_.width();
+    const QRect pieces[] = {
+        QRect(origin_, 0, width - origin_, image_.height()), QRect(0, 0, origin_, image_.height())};
+    double left = corner.x();
+    for (const QRect &piece : pieces) {
+        if (piece.isEmpty())
+            continue;
+        const QSizeF size(piece.width() / ratio_, piece.height() / ratio_);
+        DrawImageExposed(
+            painter, QRectF(QPointF(left, corner.y()), size), image_, piece, exposed, ratio_);
+        left += size.width();
+    }
 }
 
 void DrawImageExposed(QPainter &painter, const QRectF &target, const QImage &image,
-    const QRegion *exposed, double ratio)
+    const QRect &source, const QRegion *exposed, double ratio)
 {
     // Parts on whole device pixels only: elsewhere the image goes down whole.
     const QPointF corner = target.topLeft() * ratio;
     const bool whole = exposed == nullptr || ratio != std::floor(ratio)
         || corner != QPointF(std::round(corner.x()), std::round(corner.y()));
     if (whole) {
-        painter.drawImage(target, image, QRectF(image.rect()));
+        painter.drawImage(target, image, QRectF(source));
         return;
     }
+    const QPointF offset = QPointF(source.topLeft()) - corner;
     for (const QRect &area : *exposed) {
         // The part in the image's pixels, then back on the painter.
-        const QRectF source
-            = QRectF(QRectF(area).topLeft() * ratio - corner, QRectF(area).size() * ratio)
-                  .intersected(QRectF(image.rect()));
-        if (source.isEmpty())
+        const QRectF part
+            = QRectF(QRectF(area).topLeft() * ratio + offset, QRectF(area).size() * ratio)
+                  .intersected(QRectF(source));
+        if (part.isEmpty())
             continue;
-        const QRectF part((source.topLeft() + corner) / ratio, source.size() / ratio);
-        painter.drawImage(part, image, source);
+        painter.drawImage(
+            QRectF((part.topLeft() - offset) / ratio, part.size() / ratio), image, part);
     }
 }
 

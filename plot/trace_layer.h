@@ -25,13 +25,13 @@ namespace veltar::plot {
 // a unit: on the device pixel nearest to it.
 double LayerEdge(double plotEdge, double ratio);
 
-// Draws all of `image` into `target` on a painter of `ratio` device pixels
+// Draws `source` of `image` into `target` on a painter of `ratio` device pixels
 // a unit, or where `exposed` is given only the parts of it `exposed`
 // reaches: the same pixels there. A large image laid down whole is split
 // across threads, whose waking costs far more than the few rows a small
 // repaint needs.
 void DrawImageExposed(QPainter &painter, const QRectF &target, const QImage &image,
-    const QRegion *exposed, double ratio);
+    const QRect &source, const QRegion *exposed, double ratio);
 
 // Single readings between gaps, as round dots three pixels wide in the
 // painter's pen colour.
@@ -73,8 +73,10 @@ private:
     void PaintCells(QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first,
         int last) const;
     QRectF LayerPlot() const;
+    void CopyIntoRing(const QImage &from, const QRect &pixels);
 
     QImage image_;
+    int origin_ = 0; // the ring's place of the first column
     QRectF plot_;
     ValueAxis axis_;
     QColor color_;

@@ -265,6 +265,9 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         {"sparse rows one at a time", tick, 40},
         {"a resize", [](DenseTimeChartPictures &t) { t.chart.resize(713, 391); }, 1},
         {"rows at the new size", tick, 12},
+        {"a narrow chart", [](DenseTimeChartPictures &t) { t.chart.resize(330, 300); }, 1},
+        // The line's layer keeps its columns in a ring: round it more than once.
+        {"rows until every column has moved on twice", tick, 260},
         {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }, 1},
         {"dense rows one at a time", tick, 30},
         {"everything",

@@ -298,7 +298,7 @@ void TimeChart::paintEvent(QPaintEvent *event)
         if (partial)
             chart.Expose(event->region());
         picture_ = QImage();
-        plot::DrawImageExposed(painter, QRectF(rect()), still_,
+        plot::DrawImageExposed(painter, QRectF(rect()), still_, still_.rect(),
             partial ? &event->region() : nullptr, devicePixelRatioF());
         PaintMoving(chart, scene);
     } else {
