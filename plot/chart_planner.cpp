@@ -77,6 +77,14 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
     return scene;
 }
 
+QRectF ChartPlanner::PlotArea() const
+{
+    if (!(area_.width() > 0) || !(area_.height() > 0))
+        return {};
+    const ChartLayout layout = LayoutFor(area_, metrics_, widths_, PanelsOf(view_).size());
+    return layout.panels.front().plot.united(layout.panels.back().plot);
+}
+
 StillKey ChartPlanner::KeyOf(const ChartScene &scene) const
 {
     return {area_, font_, view_.title, scene.axes, scene.timeFormat};

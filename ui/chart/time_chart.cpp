@@ -51,23 +51,38 @@ double TimeChart::Newest() const
 
 plot::ChartView TimeChart::View() const
 {
+    plot::ChartView view = ViewportView();
+    if (OnWholeColumns())
+        PlaceOnColumns(view, plot::ChartPlotArea(QRectF(rect()), font(), view, this).width());
+    return view;
+}
+
+// The stretch the viewport shows, before it is placed on whole columns.
+plot::ChartView TimeChart::ViewportView() const
+{
     plot::ChartView view;
     const ChartViewport::Range range = viewport_.Shown(Oldest(), Newest());
     view.from = range.from;
     view.to = range.to;
     view.showTemperature = showTemperature_;
     view.title = title_;
-    if (!behaviour_.wholeColumns || !viewport_.Following() || !data_->Extent())
-        return view;
-    const QRectF plot = plot::ChartPlotArea(QRectF(rect()), font(), view, this);
-    const std::optional<FollowedStretch> stretch = WholeColumnStretch(Oldest(), Newest(),
-        viewport_.Span(), plot::ChartColumns(plot.width(), devicePixelRatioF()));
+    return view;
+}
+
+bool TimeChart::OnWholeColumns() const
+{
+    return behaviour_.wholeColumns && viewport_.Following() && data_->Extent();
+}
+
+void TimeChart::PlaceOnColumns(plot::ChartView &view, double plotWidth) const
+{
+    const std::optional<FollowedStretch> stretch = WholeColumnStretch(
+        Oldest(), Newest(), viewport_.Span(), plot::ChartColumns(plotWidth, devicePixelRatioF()));
     if (stretch) {
         view.from = stretch->from;
         view.to = stretch->to;
         view.columnSeconds = stretch->columnSeconds;
     }
-    return view;
 }
 
 void TimeChart::HoldShown()
@@ -217,8 +232,11 @@ bool TimeChart::ScrollWithRows()
 TimeChart::Picture TimeChart::PlanPicture() const
 {
     Picture next;
-    next.view = View();
+    next.view = ViewportView();
+    // The planner holds the view: placed on columns, it plans the stretch placed.
     const plot::ChartPlanner planner(font(), this, QRectF(rect()), next.view);
+    if (OnWholeColumns())
+        PlaceOnColumns(next.view, planner.PlotArea().width());
     next.scene = planner.Plan(kept_);
     next.key = planner.KeyOf(next.scene);
     next.version = data_->Version();

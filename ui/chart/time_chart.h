@@ -101,6 +101,9 @@ private:
     };
 
     Picture PlanPicture() const;
+    plot::ChartView ViewportView() const;
+    bool OnWholeColumns() const;
+    void PlaceOnColumns(plot::ChartView &view, double plotWidth) const;
     void Changed(bool wasFollowing);
     // Moves the picture on screen with new rows where that gives the
     // picture a repaint would; false where it cannot.
