@@ -104,15 +104,20 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
     const QRectF &labels = scene.layout.timeLabels;
     const double labelWidth = planner_.TextWidths().timeLabel;
     painter_.setPen(style::Text());
+    const double height = metrics_.height() + 4;
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
+        // No time label is three times as wide as the room it is given.
+        const QRectF room(x - 1.5 * labelWidth, labels.top() - 2, 3 * labelWidth, height);
+        if (exposed_ && !exposed_->intersects(room.toAlignedRect()))
+            continue;
         const QString text = FormatTime(tick, scene.timeFormat);
         if (exposed_) {
             // Wider than the text, whose characters are none wider than
             // that: measuring the text costs as much as painting it.
             const double half
                 = static_cast<double>(text.size()) * planner_.TextWidths().timeCharacter / 2 + 2;
-            const QRectF inked(x - half, labels.top() - 2, 2 * half, metrics_.height() + 4);
+            const QRectF inked(x - half, labels.top() - 2, 2 * half, height);
             if (!exposed_->intersects(inked.toAlignedRect()))
                 continue;
         }
