@@ -4,7 +4,10 @@
 // - a young run (the first readings after a start), with and without the
 //   chart's own repaint, so the figures, histograms and plots show alone;
 // - a run of half an hour, its spectra still young;
-// - a run of a day, as after a window left open for a day.
+// - a run of a day, as after a window left open for a day;
+// - a day of rows from before and a set of the unit's own started since
+//   (its readings young, the count of kept rows steady), as the program
+//   shows after its start with a day of rows kept.
 // The budget: with the window open the program may cost 1.5 x what it costs
 // with the window closed (about 0.4 % of a core, 2 ms a second), so one tick
 // of the whole window has about 1 ms.
@@ -46,10 +49,14 @@ double ThreadCpuMs()
 class RowSource
 {
 public:
+    // From now on the rows come under another configuration: a new set.
+    void ChangeConfiguration() { config_.Gain1 = 1; }
+
     record::TickRow Next()
     {
         std::normal_distribution<double> noise(0, 3);
         record::TickRow row;
+        row.config = config_;
         row.time = std::chrono::system_clock::time_point(std::chrono::milliseconds(500 * count_));
         row.elapsed = 0.5 * static_cast<double>(count_++);
         const auto code1 = static_cast<std::int32_t>(0x400000 + noise(random_));
@@ -63,6 +70,7 @@ public:
 
 private:
     std::mt19937 random_ {5};
+    DeviceConfig config_;
     long long count_ = 0;
 };
 
@@ -71,6 +79,7 @@ struct Case
     const char *name;
     std::size_t before; // rows kept before the ticks measured
     bool chart; // the chart repaints too
+    bool newSet = false; // the ticks measured start a set of their own
 };
 
 void Measure(const Case &c, int ticks)
@@ -87,6 +96,8 @@ void Measure(const Case &c, int ticks)
     };
     for (std::size_t i = 0; i < c.before; ++i)
         keep();
+    if (c.newSet)
+        source.ChangeConfiguration();
     HistoryWindow window(rows, readings, dialogs);
     window.resize(1010, 760);
     window.show();
@@ -120,6 +131,8 @@ int main(int argc, char **argv)
         {"half an hour of rows, without the chart's repaint", 3600, false},
         {"a day of rows, without the chart's repaint", RowRing::DefaultCapacity, false},
         {"a day of rows, the whole window", RowRing::DefaultCapacity, true},
+        {"a day of rows, a new set, without the chart's repaint", RowRing::DefaultCapacity, false,
+            true},
     };
     const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {

@@ -141,6 +141,51 @@ TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
     }
 }
 
+// A new text reaches the box without an event posted to it (one at each
+// text, the dearer part of it); a wider one still gets its room, at once or
+// when the box is shown again.
+TEST(SteadyLabelBox, ANewTextReachesTheBoxWithoutAnEvent)
+{
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *steady = new QLabel(QStringLiteral("12.345 мкВ"));
+    steady->setTextFormat(Qt::PlainText);
+    auto *box = new SteadyLabelBox(steady);
+    layout->addWidget(box);
+    layout->addStretch(1);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    EventCounter boxLayouts(*box, QEvent::LayoutRequest);
+    EventCounter windowLayouts(window, QEvent::LayoutRequest);
+    const QSize size = box->size();
+    for (const char *text : {"98.765 мкВ", "—", "", "12.345 мкВ"}) {
+        SCOPED_TRACE(text);
+        steady->setText(QString::fromUtf8(text));
+        Settle();
+        EXPECT_EQ(steady->text(), QString::fromUtf8(text));
+        EXPECT_EQ(box->size(), size);
+        EXPECT_EQ(steady->geometry(), box->rect());
+    }
+    EXPECT_EQ(boxLayouts.Count(), 0);
+    EXPECT_EQ(windowLayouts.Count(), 0);
+
+    steady->setText(QStringLiteral("123 456.789 мкВ"));
+    Settle();
+    EXPECT_GT(windowLayouts.Count(), 0);
+    EXPECT_GE(steady->width(), steady->sizeHint().width());
+    EXPECT_EQ(steady->geometry(), box->rect());
+
+    // Hidden, a new text is weighed when the box is shown again.
+    window.hide();
+    steady->setText(QStringLiteral("123 456 789.012345 мкВ"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Settle();
+    EXPECT_GE(steady->width(), steady->sizeHint().width());
+    EXPECT_EQ(steady->geometry(), box->rect());
+}
+
 // The figures' label paints what QLabel paints, pixel for pixel, for the
 // texts the window shows, either alignment, a text changed in place; what it
 // cannot take apart (two lines, another script) QLabel paints.

@@ -1,5 +1,7 @@
 #include "steady_label_box.h"
 
+#include "child_geometry_listener.h"
+
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -35,6 +37,14 @@ SteadyLabelBox::SteadyLabelBox(QLabel *label, QWidget *parent)
     label_->setAutoFillBackground(true);
     setSizePolicy(label_->sizePolicy());
     Grow();
+    new ChildGeometryListener(this, [this] { Weigh(); });
+}
+
+// A hidden box weighs its label's text when it is shown.
+void SteadyLabelBox::Weigh()
+{
+    if (isVisible() && MayNeedMoreRoom() && Grow())
+        updateGeometry();
 }
 
 bool SteadyLabelBox::Grow() const
@@ -111,18 +121,15 @@ QSize SteadyLabelBox::minimumSizeHint() const
     return minimum_;
 }
 
-// A label without a layout around it asks its parent, this box, to lay out
-// again when its text changes: the window's layout runs only when the label
-// needs more room. A hidden label asks nothing, so a text it took while its
+// The window's layout runs only when the label needs more room. A label
+// hidden, or in a hidden box, tells nothing, so a text it took while its
 // window was closed is measured when the box is shown again.
 bool SteadyLabelBox::event(QEvent *event)
 {
     if (event->type() == QEvent::Show) {
-        if (MayNeedMoreRoom() && Grow())
-            updateGeometry();
+        Weigh();
     } else if (event->type() == QEvent::LayoutRequest) {
-        if (MayNeedMoreRoom() && Grow())
-            updateGeometry();
+        Weigh();
         return true;
     }
     return QWidget::event(event);

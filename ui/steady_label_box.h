@@ -26,6 +26,10 @@ namespace veltar {
 // no wider that way than the widest one measured fits the room it has and
 // is not measured. The label paints its own background, so that its new
 // text repaints the label alone and nothing behind it.
+//
+// The label tells the box of a new text at once, through a layout that only
+// listens (ChildGeometryListener): a label whose parent has no layout would
+// post the box an event at each new text instead.
 class SteadyLabelBox final : public QWidget
 {
     Q_OBJECT
@@ -51,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Asks for more room when the label, shown, needs it.
+    void Weigh();
     // Widens the kept hints to the label's; true when they grew.
     bool Grow() const;
     // True when the label's text may need more room than the widest text
