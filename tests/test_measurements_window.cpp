@@ -329,9 +329,15 @@ TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCoun
         row.elapsed += 10;
         kept.KeepRow(row);
     };
+    // A history younger than the span fills the width from its oldest row,
+    // to the first coarse step (a 64th of the rows' time or so) after its newest.
+    const auto endsJustAfterTheNewest = [&kept](double to) {
+        const double newest = kept.Rows().Newest().elapsed;
+        return to >= newest && to - newest <= (newest - kept.Rows().Oldest().elapsed) / 16;
+    };
     keepLater();
     const double followedTo = window.Chart->View().to;
-    EXPECT_EQ(followedTo, kept.Rows().Newest().elapsed);
+    EXPECT_TRUE(endsJustAfterTheNewest(followedTo)) << followedTo;
 
     QTest::mouseClick(window.PauseBox, Qt::LeftButton);
     EXPECT_FALSE(window.Chart->Viewport().Following());
@@ -345,17 +351,16 @@ TEST_F(HistoryWindowTicks, PausingOrScrollingStopsFollowingWhileRowsAreStillCoun
     QTest::mouseDClick(window.Chart, Qt::LeftButton);
     EXPECT_TRUE(window.Chart->Viewport().Following());
     EXPECT_FALSE(window.PauseBox->isChecked());
-    EXPECT_EQ(window.Chart->View().to, kept.Rows().Newest().elapsed);
+    EXPECT_TRUE(endsJustAfterTheNewest(window.Chart->View().to)) << window.Chart->View().to;
+    const auto shown = window.Chart->View();
     const QPointF at(window.Chart->width() / 2.0, window.Chart->height() / 2.0);
     QWheelEvent wheel(at, window.Chart->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
         Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(window.Chart, &wheel);
     EXPECT_FALSE(window.Chart->Viewport().Following());
     EXPECT_TRUE(window.PauseBox->isChecked());
-    // The history is shorter than the span: the width was the rows' own.
-    const double before = kept.Rows().Newest().elapsed - kept.Rows().Oldest().elapsed;
     const auto view = window.Chart->View();
-    EXPECT_NEAR(view.to - view.from, before * 0.8, 1e-9);
+    EXPECT_NEAR(view.to - view.from, (shown.to - shown.from) * 0.8, 1e-9);
 
     // The same from the keyboard: End follows, an arrow moves back in time.
     QTest::keyClick(window.Chart, Qt::Key_End);

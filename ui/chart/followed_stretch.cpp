@@ -28,9 +28,7 @@ std::optional<FollowedStretch> WholeColumnStretch(
     const double kept = newest - oldest;
     if (columns < 1 || !std::isfinite(kept) || !(kept > 0))
         return std::nullopt;
-    if (span > 0) {
-        if (kept < span)
-            return std::nullopt;
+    if (span > 0 && kept >= span) {
         const double step = span / columns;
         const double end = std::ceil(newest / step);
         return FollowedStretch {(end - columns) * step, end * step, step};

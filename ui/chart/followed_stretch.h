@@ -21,11 +21,12 @@ struct FollowedStretch
 // - a span the rows fill: the span ending at the first column boundary at or
 //   after the newest row (column boundaries at whole multiples of span /
 //   columns), so the newest row lies in the last column;
-// - everything: from and to on whole multiples of a coarse step, about a
-//   64th of the rows' time, so the columns stay the same until the newest row
-//   passes the next step (or the oldest the previous one) and new rows fill
-//   columns on the right;
-// none where neither applies (a span longer than the rows so far).
+// - everything, or a span longer than the rows so far (a young history,
+//   which fills the width): from and to on whole multiples of a coarse step,
+//   about a 64th of the rows' time, so the columns stay the same until the
+//   newest row passes the next step (or the oldest the previous one) and new
+//   rows fill columns on the right;
+// none where the rows span no time.
 std::optional<FollowedStretch> WholeColumnStretch(
     double oldest, double newest, double span, int columns);
 

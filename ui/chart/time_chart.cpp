@@ -78,7 +78,10 @@ void TimeChart::PlaceOnColumns(plot::ChartView &view, double plotWidth) const
 {
     const std::optional<FollowedStretch> stretch = WholeColumnStretch(
         Oldest(), Newest(), viewport_.Span(), plot::ChartColumns(plotWidth, devicePixelRatioF()));
-    if (stretch) {
+    // Never narrower than the viewport shows (the narrowest stretch a
+    // history of a few rows is given).
+    const double width = view.to - view.from;
+    if (stretch && stretch->to - stretch->from >= width - width * 1e-9) {
         view.from = stretch->from;
         view.to = stretch->to;
         view.columnSeconds = stretch->columnSeconds;
