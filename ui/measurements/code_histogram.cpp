@@ -162,14 +162,18 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
         shown_ = PictureOf(size());
     const Picture &picture = *shown_;
     const QRect &bars = picture.bars;
-    painter.drawRect(bars.adjusted(0, 0, -1, -1));
+    // The frame's lines, unless the repaint lies inside them (a bar that
+    // moved): there they would be clipped away whole.
+    const QRect frame = bars.adjusted(0, 0, -1, -1);
+    const QRegion &region = event->region();
+    if (!frame.adjusted(1, 1, -1, -1).contains(region.boundingRect()))
+        painter.drawRect(frame);
     if (!picture.any) {
         painter.drawText(bars, Qt::AlignCenter, QStringLiteral("нет отсчётов"));
         return;
     }
     const QColor fill = palette().highlight().color();
     // Bars outside the region asked for would be clipped away whole.
-    const QRegion &region = event->region();
     for (std::size_t i = 0; i < picture.exact.size(); ++i) {
         if (region.intersects(picture.filled[i].adjusted(-1, -1, 1, 1)))
             painter.fillRect(picture.exact[i], fill);
