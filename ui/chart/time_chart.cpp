@@ -347,9 +347,13 @@ void TimeChart::PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &s
 
 void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &scene)
 {
+    // Painted over in full: the picture of the same size is used again
+    // rather than memory the system must first hand out.
     const qreal ratio = devicePixelRatioF();
-    still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    still_.setDevicePixelRatio(ratio);
+    if (still_.size() != size() * ratio || still_.devicePixelRatio() != ratio) {
+        still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        still_.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&still_);
     painter.setFont(font());
     plot::ChartPainter(painter, QRectF(rect()), view).PaintStill(scene);
