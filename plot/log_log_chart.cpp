@@ -15,10 +15,19 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace veltar::plot {
 
 namespace {
+
+// A series' line and the marks on its points.
+constexpr double LineWidth = 1.6;
+constexpr double MarkRadius = 2.5;
+// How far from its point, taken at a whole pixel, a mark or the end of a
+// line may cover a pixel: the mark, half its pen, the rounding of the point
+// and a pixel for the rasterizer.
+constexpr int Reach = 5;
 
 bool Usable(const QPointF &p)
 {
@@ -80,7 +89,8 @@ void PaintGrid(QPainter &painter, const Axes &axes, const QFontMetricsF &metrics
     }
 }
 
-void PaintSeries(QPainter &painter, const Axes &axes, const std::vector<LogLogSeries> &series)
+void PaintSeries(QPainter &painter, const Axes &axes, const std::vector<LogLogSeries> &series,
+    const QRegion *exposed)
 {
     painter.save();
     painter.setClipRect(axes.plot.adjusted(-4, -4, 4, 4));
@@ -99,13 +109,21 @@ void PaintSeries(QPainter &painter, const Axes &axes, const std::vector<LogLogSe
                 path.moveTo(at);
             open = true;
         }
-        painter.setPen(QPen(s.color, 1.6));
+        painter.setPen(QPen(s.color, LineWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
         painter.setBrush(s.color);
-        for (const QPointF &p : s.points)
-            if (Usable(p))
-                painter.drawEllipse(axes.Map(p), 2.5, 2.5);
+        for (const QPointF &p : s.points) {
+            if (!Usable(p))
+                continue;
+            const QPointF at = axes.Map(p);
+            // A mark the exposed part does not reach would be clipped away whole.
+            if (exposed != nullptr
+                && !exposed->intersects(
+                    QRect(at.toPoint(), at.toPoint()).adjusted(-Reach, -Reach, Reach, Reach)))
+                continue;
+            painter.drawEllipse(at, MarkRadius, MarkRadius);
+        }
     }
     painter.restore();
 }
@@ -206,6 +224,87 @@ LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const 
     return key;
 }
 
+namespace {
+
+bool Gap(const QPoint &p)
+{
+    return p.x() == INT_MIN;
+}
+
+bool SeriesEnd(const QPoint &p)
+{
+    return p.x() == INT_MAX;
+}
+
+// A series' points in a key: from `begin` up to its end mark.
+struct KeySeries
+{
+    const std::vector<QPoint> &points;
+    std::size_t begin;
+    std::size_t end;
+
+    std::optional<QPoint> At(std::size_t i) const
+    {
+        return begin + i < end ? std::optional<QPoint>(points[begin + i]) : std::nullopt;
+    }
+};
+
+KeySeries NextSeries(const std::vector<QPoint> &points, std::size_t begin)
+{
+    std::size_t end = begin;
+    while (end < points.size() && !SeriesEnd(points[end]))
+        ++end;
+    return {points, begin, end};
+}
+
+// The pixels point i of a series and its lines to its neighbours cover.
+void AddAround(QRegion &region, const KeySeries &series, std::size_t i)
+{
+    const std::optional<QPoint> point = series.At(i);
+    if (!point || Gap(*point))
+        return;
+    const auto add = [&](const QPoint &a, const QPoint &b) {
+        region += QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+            QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())))
+                      .adjusted(-Reach, -Reach, Reach, Reach);
+    };
+    add(*point, *point);
+    for (const std::optional<QPoint> &next :
+        {i > 0 ? series.At(i - 1) : std::nullopt, series.At(i + 1)}) {
+        if (next && !Gap(*next))
+            add(*point, *next);
+    }
+}
+
+} // namespace
+
+QRegion ChangedPixels(const LogLogKey &before, const LogLogKey &after)
+{
+    if (before == after)
+        return {};
+    if (before.area != after.area || before.x != after.x || before.y != after.y
+        || before.names != after.names || before.colors != after.colors || before.points.empty()
+        || after.points.empty())
+        return QRegion(after.area.toAlignedRect()) + QRegion(before.area.toAlignedRect());
+    QRegion changed;
+    std::size_t beginBefore = 0;
+    std::size_t beginAfter = 0;
+    while (beginBefore < before.points.size() && beginAfter < after.points.size()) {
+        const KeySeries was = NextSeries(before.points, beginBefore);
+        const KeySeries is = NextSeries(after.points, beginAfter);
+        const std::size_t count = std::max(was.end - was.begin, is.end - is.begin);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (was.At(i) == is.At(i))
+                continue;
+            AddAround(changed, was, i);
+            AddAround(changed, is, i);
+        }
+        beginBefore = was.end + 1;
+        beginAfter = is.end + 1;
+    }
+    return changed;
+}
+
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view)
 {
@@ -277,13 +376,13 @@ void PaintLogLogStill(QPainter &painter, const QRectF &area,
 }
 
 void PaintLogLogMoving(QPainter &painter, const QRectF &area,
-    const std::vector<LogLogSeries> &series, const LogLogView &view)
+    const std::vector<LogLogSeries> &series, const LogLogView &view, const QRegion *exposed)
 {
     painter.save();
     const ChartFrame frame = FrameOf(painter, area, series, view);
     painter.setFont(frame.font);
     if (frame.any) {
-        PaintSeries(painter, frame.axes, series);
+        PaintSeries(painter, frame.axes, series, exposed);
         PaintLegend(painter, frame.axes, series, QFontMetricsF(frame.font, painter.device()));
     }
     painter.setPen(QPen(style::Frame(), 1));

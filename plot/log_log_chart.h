@@ -19,6 +19,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 
@@ -76,6 +77,13 @@ struct LogLogKey
 LogLogKey KeyOfLogLogChart(const QFont &font, const QPaintDevice *device, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view);
 
+// What must be painted again to go from the picture of one key to that of
+// the other (the same view and font): nothing when they are equal; around
+// each point that moved, came or went, the point and the lines to its
+// neighbours; the whole area when anything else (the area, the decades, the
+// legend) changed.
+QRegion ChangedPixels(const LogLogKey &before, const LogLogKey &after);
+
 // Paints the chart into area; with no point at all, the frame and a note
 // "Нет данных". Leaves the painter's state as it found it.
 void PaintLogLogChart(QPainter &painter, const QRectF &area,
@@ -89,8 +97,11 @@ void PaintLogLogChart(QPainter &painter, const QRectF &area,
 // still part then the moving part are PaintLogLogChart, pixel for pixel.
 void PaintLogLogStill(QPainter &painter, const QRectF &area,
     const std::vector<LogLogSeries> &series, const LogLogView &view);
+// A moving part painted only where `exposed` reaches (on a painter
+// clipped to it) leaves out the marks it cannot reach: the same pixels there.
 void PaintLogLogMoving(QPainter &painter, const QRectF &area,
-    const std::vector<LogLogSeries> &series, const LogLogView &view);
+    const std::vector<LogLogSeries> &series, const LogLogView &view,
+    const QRegion *exposed = nullptr);
 
 // Writes the chart to path as SVG or PNG by the file's extension; a
 // one-line reason in Russian otherwise.

@@ -14,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -411,6 +412,92 @@ TEST(LogLogPlot, RepaintsOnlyWhenAPointMovesByAPixel)
         QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("коды")});
     Settle();
     EXPECT_EQ(paints.Count(), 2);
+}
+
+// The regions of the paint events a widget receives while it is watched.
+class PaintRegions final : public QObject
+{
+public:
+    explicit PaintRegions(QWidget &watched)
+        : watched_(watched)
+    {
+        watched_.installEventFilter(this);
+    }
+    ~PaintRegions() override { watched_.removeEventFilter(this); }
+    PaintRegions(const PaintRegions &) = delete;
+    PaintRegions &operator=(const PaintRegions &) = delete;
+
+    std::vector<QRegion> regions;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &watched_ && event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent *>(event)->region());
+        return false;
+    }
+
+private:
+    QWidget &watched_;
+};
+
+// Points that move under the same decades repaint only around them (the
+// rest of a growing run's figures stay on their pixels), and what is then
+// on the screen is the chart painted afresh, pixel for pixel: a point moved,
+// one more point, one fewer, the two series at once; other decades repaint
+// everything.
+TEST(LogLogPlot, RepaintsOnlyAroundThePointsThatMoved)
+{
+    LogLogPlot plot(veltar::plot::LogLogView {
+        QStringLiteral("Девиация Аллана"), QStringLiteral("τ, с"), QStringLiteral("мкВ")});
+    plot.resize(320, 220);
+    std::vector<veltar::plot::LogLogSeries> shown = Series(1);
+    shown.push_back(Series(0.5)[0]);
+    shown[1].name = QStringLiteral("Канал 2");
+    shown[1].color = Qt::red;
+    plot.SetSeries(shown);
+    plot.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plot));
+    Settle();
+    const int whole = plot.width() * plot.height();
+    const struct
+    {
+        const char *what;
+        std::function<void(std::vector<veltar::plot::LogLogSeries> &)> change;
+        bool partial;
+    } steps[] = {
+        {"the last point moved", [](auto &series) { series[0].points.back().ry() *= 1.5; }, true},
+        {"a point more", [](auto &series) { series[0].points.emplace_back(409.6, 3.5); }, true},
+        {"a point fewer", [](auto &series) { series[1].points.pop_back(); }, true},
+        {"both series",
+            [](auto &series) {
+                series[0].points[10].ry() *= 0.8;
+                series[1].points[3].ry() *= 1.2;
+            },
+            true},
+        {"a point not usable", [](auto &series) { series[0].points[5].ry() = -1; }, true},
+        {"other decades", [](auto &series) { series[1].points[0].ry() = 5000; }, false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(shown);
+        PaintRegions paints(plot);
+        plot.SetSeries(shown);
+        Settle();
+        ASSERT_EQ(paints.regions.size(), 1U);
+        const QRect painted = paints.regions[0].boundingRect();
+        if (step.partial)
+            EXPECT_LT(painted.width() * painted.height(), whole / 3)
+                << painted.width() << " x " << painted.height();
+        else
+            EXPECT_EQ(painted, plot.rect());
+        QImage fresh(plot.size() * plot.devicePixelRatio(), QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(plot.devicePixelRatio());
+        QPainter painter(&fresh);
+        painter.setFont(plot.font());
+        veltar::plot::PaintLogLogChart(painter, QRectF(plot.rect()), shown, plot.View());
+        painter.end();
+        EXPECT_TRUE(OnScreen(plot) == fresh);
+    }
 }
 
 // The plot keeps its titles and grid between pictures: each picture has the

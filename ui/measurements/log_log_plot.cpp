@@ -1,5 +1,8 @@
 #include "log_log_plot.h"
 
+#include "trace_layer.h"
+
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -49,13 +52,19 @@ void LogLogPlot::SetView(plot::LogLogView view)
     UpdateIfMoved();
 }
 
+// Only around the points that moved: while a run grows, its figures at the
+// longest times move and the rest stay on their pixels.
 void LogLogPlot::UpdateIfMoved()
 {
     plot::LogLogKey key = plot::KeyOfLogLogChart(font(), this, QRectF(rect()), series_, view_);
-    if (shown_ && key == *shown_)
-        return;
+    if (!shown_) {
+        update();
+    } else {
+        const QRegion changed = plot::ChangedPixels(*shown_, key);
+        if (!changed.isEmpty())
+            update(changed);
+    }
     shown_ = std::move(key);
-    update();
 }
 
 QSize LogLogPlot::sizeHint() const
@@ -69,8 +78,9 @@ QSize LogLogPlot::minimumSizeHint() const
 }
 
 // The titles, grid and labels are painted once for as long as the size, the
-// view and the decades stay the same; only the lines and marks every time.
-void LogLogPlot::paintEvent(QPaintEvent *)
+// view and the decades stay the same; only the lines and marks every time,
+// and of all only what the repaint reaches.
+void LogLogPlot::paintEvent(QPaintEvent *event)
 {
     // Moved to a screen of another ratio: painted once more, the parent too.
     if (UpdateOpaque())
@@ -87,8 +97,9 @@ void LogLogPlot::paintEvent(QPaintEvent *)
         plot::PaintLogLogStill(stillPainter, QRectF(rect()), series_, view_);
         stillKey_ = key;
     }
-    painter.drawImage(QPointF(0, 0), still_);
-    plot::PaintLogLogMoving(painter, QRectF(rect()), series_, view_);
+    const QRegion &exposed = event->region();
+    plot::DrawImageExposed(painter, QRectF(rect()), still_, still_.rect(), &exposed, key.ratio);
+    plot::PaintLogLogMoving(painter, QRectF(rect()), series_, view_, &exposed);
 }
 
 } // namespace veltar
