@@ -255,6 +255,16 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         t.chart.RowsChanged();
     };
     const auto none = [](DenseTimeChartPictures &) {};
+    // Channel 1 alone jumps: its panel takes a new scale, the others move on.
+    const auto jump = [](DenseTimeChartPictures &t) {
+        TickRow row = SteadyRow(t.next++);
+        if (row.status == RowStatus::Ok) {
+            row.channel1.code += 4000;
+            row.channel1.volts = row.channel1.code * 2.98e-7;
+        }
+        t.rows.Append(row);
+        t.chart.RowsChanged();
+    };
     const struct
     {
         const char *what;
@@ -270,6 +280,8 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         {"rows until every column has moved on twice", tick, 260},
         {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }, 1},
         {"dense rows one at a time", tick, 30},
+        {"channel 1 jumps", jump, 6},
+        {"and comes back", tick, 6},
         {"everything",
             [](DenseTimeChartPictures &t) {
                 t.chart.SetSpan(0);

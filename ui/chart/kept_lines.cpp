@@ -38,7 +38,7 @@ KeptLines::Outcome KeptLines::Update(
             }
         } else {
             layer.Paint(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
-            outcome.moved = false;
+            outcome.afresh.push_back(i);
         }
     }
     generation_ = generation;

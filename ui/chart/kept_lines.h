@@ -22,8 +22,10 @@ public:
     struct Outcome
     {
         // Every layer moved with the grid and had only columns painted
-        // again, or stayed as it was.
+        // again, stayed as it was, or was painted afresh for its panel's
+        // new scale (those panels are in `afresh`).
         bool moved = false;
+        std::vector<std::size_t> afresh;
         // Where columns were painted again, in device pixels.
         std::vector<QRect> repainted;
     };

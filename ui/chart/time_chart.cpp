@@ -4,6 +4,7 @@
 #include "chart_planner.h"
 #include "followed_stretch.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -207,7 +208,8 @@ bool TimeChart::ScrollWithRows()
     Picture next = PlanPicture();
     const plot::ChartScene &scene = next.scene;
     const std::optional<int> shift = ColumnsMoved(shownGrid_, scene.grid);
-    if (!shift || !(next.key == stillKey_))
+    const std::optional<std::vector<std::size_t>> rescaled = RescaledPanels(next.key);
+    if (!shift || !rescaled)
         return false;
     for (const plot::PanelSetup &panel : scene.panels) {
         if (!scene.envelopes[static_cast<std::size_t>(panel.quantity)].HasData())
@@ -219,7 +221,7 @@ bool TimeChart::ScrollWithRows()
             return false; // it would move with the pixels under it
     }
     const KeptLines::Outcome lines = lines_.Update(scene, kept_, ratio);
-    if (!lines.moved)
+    if (!lines.moved || lines.afresh != *rescaled)
         return false;
     if (*shift > 0) {
         ScrollPanels(scene, *shift);
@@ -227,9 +229,51 @@ bool TimeChart::ScrollWithRows()
     }
     for (const QRect &pixels : lines.repainted)
         update(pixels);
+    if (!rescaled->empty())
+        RepaintRescaled(next, *rescaled);
     shownGrid_ = scene.grid;
     prepared_ = std::move(next);
     return true;
+}
+
+// The panels whose scale is all that differs between the still part
+// painted and `key`; none where anything else differs.
+std::optional<std::vector<std::size_t>> TimeChart::RescaledPanels(const plot::StillKey &key) const
+{
+    if (!(key.area == stillKey_.area) || !(key.font == stillKey_.font)
+        || key.title != stillKey_.title || !(key.timeFormat == stillKey_.timeFormat)
+        || key.axes.size() != stillKey_.axes.size())
+        return std::nullopt;
+    std::vector<std::size_t> panels;
+    for (std::size_t i = 0; i < key.axes.size(); ++i) {
+        if (!(key.axes[i] == stillKey_.axes[i]))
+            panels.push_back(i);
+    }
+    return panels;
+}
+
+// A panel with a new scale: its band of the still part (caption, value
+// labels, grid, frame) is painted again, and the band on screen after it.
+// The still part is painted whole under a clip, so the band has the pixels
+// of a still part painted afresh.
+void TimeChart::RepaintRescaled(const Picture &next, const std::vector<std::size_t> &panels)
+{
+    QPainter painter(&still_);
+    painter.setFont(font());
+    plot::ChartPainter chart(painter, QRectF(rect()), next.view);
+    const double line = QFontMetricsF(next.key.font, this).height();
+    for (const std::size_t i : panels) {
+        const plot::PanelFrame &frame = next.scene.layout.panels[i];
+        const double top = frame.caption.top() - 2;
+        const QRect band
+            = QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect();
+        painter.save();
+        painter.setClipRect(band);
+        chart.PaintStill(next.scene);
+        painter.restore();
+        update(band);
+    }
+    stillKey_ = next.key;
 }
 
 TimeChart::Picture TimeChart::PlanPicture() const
@@ -347,9 +391,13 @@ void TimeChart::PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &s
 
 void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &scene)
 {
+    // Painted over in full: the picture of the same size is used again
+    // rather than memory the system must first hand out.
     const qreal ratio = devicePixelRatioF();
-    still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    still_.setDevicePixelRatio(ratio);
+    if (still_.size() != size() * ratio || still_.devicePixelRatio() != ratio) {
+        still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        still_.setDevicePixelRatio(ratio);
+    }
     QPainter painter(&still_);
     painter.setFont(font());
     plot::ChartPainter(painter, QRectF(rect()), view).PaintStill(scene);

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace veltar::plot {
 class ChartPainter;
@@ -101,6 +102,8 @@ private:
     };
 
     Picture PlanPicture() const;
+    std::optional<std::vector<std::size_t>> RescaledPanels(const plot::StillKey &key) const;
+    void RepaintRescaled(const Picture &next, const std::vector<std::size_t> &panels);
     plot::ChartView ViewportView() const;
     bool OnWholeColumns() const;
     void PlaceOnColumns(plot::ChartView &view, double plotWidth) const;
