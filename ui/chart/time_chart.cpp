@@ -355,7 +355,8 @@ void TimeChart::paintEvent(QPaintEvent *event)
     bool same = scene.grid == paintedGrid_ && version == paintedVersion_;
     // A part painted for another picture than the one around it on screen
     // (rows that came without RowsChanged): the rest follows.
-    if (event->region() != QRegion(rect()) && !(scene.grid == shownGrid_ && key == stillKey_))
+    const bool partial = event->region() != QRegion(rect());
+    if (partial && !(scene.grid == shownGrid_ && key == stillKey_))
         update();
     shownGrid_ = scene.grid;
     if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
@@ -365,7 +366,6 @@ void TimeChart::paintEvent(QPaintEvent *event)
         same = false;
     }
     if (!same) {
-        const bool partial = event->region() != QRegion(rect());
         if (partial)
             chart.Expose(event->region());
         picture_ = QImage();
@@ -375,7 +375,8 @@ void TimeChart::paintEvent(QPaintEvent *event)
     } else {
         if (picture_.isNull())
             PaintPicture(view, scene);
-        painter.drawImage(QPointF(0, 0), picture_);
+        plot::DrawImageExposed(painter, QRectF(rect()), picture_, picture_.rect(),
+            partial ? &event->region() : nullptr, devicePixelRatioF());
     }
     paintedGrid_ = scene.grid;
     paintedVersion_ = version;
