@@ -64,10 +64,13 @@ public:
     // A picture of the chart beside a fresh one-pass painting.
     void ExpectSamePixels(const QImage &shown)
     {
-        QImage fresh(chart.size(), QImage::Format_RGB32);
+        // At the chart's own device pixel ratio (QT_SCALE_FACTOR).
+        const qreal ratio = chart.devicePixelRatioF();
+        QImage fresh(chart.size() * ratio, QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(ratio);
         QPainter painter(&fresh);
         painter.setFont(chart.font());
-        veltar::plot::PaintChart(painter, QRectF(fresh.rect()), rows.Runs(), chart.View());
+        veltar::plot::PaintChart(painter, QRectF(chart.rect()), rows.Runs(), chart.View());
         painter.end();
         ASSERT_EQ(shown.size(), fresh.size());
         EXPECT_TRUE(shown == fresh) << DifferingPixels(shown, fresh);
@@ -298,6 +301,8 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         rows.Append(SteadyRow(next++));
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    if (chart.devicePixelRatioF() != 1)
+        GTEST_SKIP() << "the picture on screen is moved at a device pixel ratio of 1 only";
     chart.installEventFilter(&partial);
     int ticks = 0;
     for (const auto &step : steps) {

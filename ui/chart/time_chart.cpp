@@ -181,14 +181,16 @@ std::optional<int> ColumnsMoved(const plot::ColumnGrid &before, const plot::Colu
     return static_cast<int>(now.origin - before.origin);
 }
 
-// The pixels inside a plot's frame, clear of its edges by two pixels: all
-// that lies there moves with the rows (background, grid lines, the line).
+// The pixels of a plot that move with the rows: clear of its left and right
+// edges by two pixels, and from the top row of its frame to the bottom one.
+// Between them lie the background, the grid lines and the line, and the
+// frame's top and bottom, the same all along.
 QRect Inside(const QRectF &plot)
 {
     const int left = static_cast<int>(std::ceil(plot.left())) + 2;
-    const int top = static_cast<int>(std::ceil(plot.top())) + 2;
     const int right = static_cast<int>(std::floor(plot.right())) - 2;
-    const int bottom = static_cast<int>(std::floor(plot.bottom())) - 2;
+    const int top = static_cast<int>(std::floor(plot.top() - 0.5));
+    const int bottom = static_cast<int>(std::ceil(plot.bottom() + 0.5));
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
@@ -296,11 +298,15 @@ TimeChart::Picture TimeChart::PlanPicture() const
 void TimeChart::ScrollPanels(const plot::ChartScene &scene, int shift)
 {
     for (const plot::PanelFrame &frame : scene.layout.panels) {
+        // The strips either side: the frame's edges, and the columns
+        // scrolled out of or into them.
         const QRect inside = Inside(frame.plot);
-        const QRect outside = frame.plot.adjusted(-2, -2, 2, 2).toAlignedRect();
+        const int left = static_cast<int>(std::floor(frame.plot.left())) - 2;
+        const int right = static_cast<int>(std::ceil(frame.plot.right())) + 2;
         if (inside.width() > shift && inside.height() > 0)
             scroll(-shift, 0, inside);
-        update(QRegion(outside).subtracted(inside));
+        update(QRect(QPoint(left, inside.top()), QPoint(inside.left() - 1, inside.bottom())));
+        update(QRect(QPoint(inside.right() + 1, inside.top()), QPoint(right, inside.bottom())));
     }
 }
 
@@ -349,7 +355,8 @@ void TimeChart::paintEvent(QPaintEvent *event)
     bool same = scene.grid == paintedGrid_ && version == paintedVersion_;
     // A part painted for another picture than the one around it on screen
     // (rows that came without RowsChanged): the rest follows.
-    if (event->region() != QRegion(rect()) && !(scene.grid == shownGrid_ && key == stillKey_))
+    const bool partial = event->region() != QRegion(rect());
+    if (partial && !(scene.grid == shownGrid_ && key == stillKey_))
         update();
     shownGrid_ = scene.grid;
     if (still_.isNull() || still_.devicePixelRatio() != devicePixelRatioF()
@@ -359,7 +366,6 @@ void TimeChart::paintEvent(QPaintEvent *event)
         same = false;
     }
     if (!same) {
-        const bool partial = event->region() != QRegion(rect());
         if (partial)
             chart.Expose(event->region());
         picture_ = QImage();
@@ -369,7 +375,8 @@ void TimeChart::paintEvent(QPaintEvent *event)
     } else {
         if (picture_.isNull())
             PaintPicture(view, scene);
-        painter.drawImage(QPointF(0, 0), picture_);
+        plot::DrawImageExposed(painter, QRectF(rect()), picture_, picture_.rect(),
+            partial ? &event->region() : nullptr, devicePixelRatioF());
     }
     paintedGrid_ = scene.grid;
     paintedVersion_ = version;
