@@ -1,6 +1,7 @@
 // What one tick of the history window costs in its own process, apart from
-// polling: the window told of a new row and its repaint, as processor time of
-// the window's thread, median and mean over many ticks. Three cases:
+// polling: the window told of a new row as the program tells it (the chart's
+// title, then the row) and its repaint, as processor time of the window's
+// thread, median and mean over many ticks. The cases:
 // - a young run (the first readings after a start), with and without the
 //   chart's own repaint, so the figures, histograms and plots show alone;
 // - a run of half an hour, its spectra still young;
@@ -22,6 +23,7 @@
 #include "window_bench.h"
 
 #include <QApplication>
+#include <QDateTime>
 
 #include <algorithm>
 #include <chrono>
@@ -74,6 +76,18 @@ private:
     long long count_ = 0;
 };
 
+// The chart's title as the program gives it before each row: the unit and
+// the time of the oldest row kept, which moves on with each row once the
+// rows kept are full.
+QString TitleOf(const RowRing &rows)
+{
+    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(
+        rows.Oldest().time.time_since_epoch());
+    return QStringLiteral("VELTAR-2T, с ")
+        + QDateTime::fromMSecsSinceEpoch(since.count())
+              .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
 struct Case
 {
     const char *name;
@@ -106,7 +120,9 @@ void Measure(const Case &c, int ticks)
     std::vector<double> times;
     for (int i = 0; i < ticks; ++i) {
         const double start = ThreadCpuMs();
-        window.RowAdded(keep());
+        const bool restarted = keep();
+        window.SetTitle(TitleOf(rows));
+        window.RowAdded(restarted);
         QApplication::processEvents();
         times.push_back(ThreadCpuMs() - start);
     }

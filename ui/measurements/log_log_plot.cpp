@@ -53,7 +53,10 @@ void LogLogPlot::SetView(plot::LogLogView view)
 }
 
 // Only around the points that moved: while a run grows, its figures at the
-// longest times move and the rest stay on their pixels.
+// longest times move and the rest stay on their pixels. The rectangle around
+// all of that, as one: a region of many small parts makes every drawing
+// clipped to it, and laying the picture down part by part, dearer than the
+// few more pixels.
 void LogLogPlot::UpdateIfMoved()
 {
     plot::LogLogKey key = plot::KeyOfLogLogChart(font(), this, QRectF(rect()), series_, view_);
@@ -62,7 +65,7 @@ void LogLogPlot::UpdateIfMoved()
     } else {
         const QRegion changed = plot::ChangedPixels(*shown_, key);
         if (!changed.isEmpty())
-            update(changed);
+            update(changed.boundingRect());
     }
     shown_ = std::move(key);
 }
