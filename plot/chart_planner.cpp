@@ -77,11 +77,16 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
     return scene;
 }
 
+ChartLayout ChartPlanner::Layout() const
+{
+    return LayoutFor(area_, metrics_, widths_, PanelsOf(view_).size());
+}
+
 QRectF ChartPlanner::PlotArea() const
 {
     if (!(area_.width() > 0) || !(area_.height() > 0))
         return {};
-    const ChartLayout layout = LayoutFor(area_, metrics_, widths_, PanelsOf(view_).size());
+    const ChartLayout layout = Layout();
     return layout.panels.front().plot.united(layout.panels.back().plot);
 }
 

@@ -31,6 +31,8 @@ public:
     // The scene of these rows in this view on the device.
     ChartScene Plan(const ChartData &data) const;
     StillKey KeyOf(const ChartScene &scene) const;
+    // Where the title, the panels and the time labels go.
+    ChartLayout Layout() const;
     // Where the plots go, top to bottom (as ChartPlotArea gives it).
     QRectF PlotArea() const;
 

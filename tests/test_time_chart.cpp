@@ -285,6 +285,13 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         {"dense rows one at a time", tick, 30},
         {"channel 1 jumps", jump, 6},
         {"and comes back", tick, 6},
+        // The title ends in the oldest row's time, which moves on with a full history.
+        {"a title that changes with each row",
+            [tick](DenseTimeChartPictures &t) {
+                t.chart.SetTitle(QStringLiteral("VELTAR-2T V1.0, с %1").arg(t.next));
+                tick(t);
+            },
+            8},
         {"everything",
             [](DenseTimeChartPictures &t) {
                 t.chart.SetSpan(0);

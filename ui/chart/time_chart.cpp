@@ -103,7 +103,15 @@ void TimeChart::SetTitle(const QString &title)
         return;
     title_ = title;
     prepared_.reset();
-    update();
+    // Rows come next and paint the title's band of the still part with
+    // them (ScrollWithRows); otherwise the paint sees the new title and
+    // paints everything.
+    if (still_.isNull() || !isVisible()) {
+        update();
+        return;
+    }
+    const plot::ChartView view = ViewportView();
+    update(TitleBand(plot::ChartPlanner(font(), this, QRectF(rect()), view).Layout()));
 }
 
 void TimeChart::SetShowTemperature(bool show)
@@ -210,8 +218,8 @@ bool TimeChart::ScrollWithRows()
     Picture next = PlanPicture();
     const plot::ChartScene &scene = next.scene;
     const std::optional<int> shift = ColumnsMoved(shownGrid_, scene.grid);
-    const std::optional<std::vector<std::size_t>> rescaled = RescaledPanels(next.key);
-    if (!shift || !rescaled)
+    const std::optional<StillBands> changed = ChangedBands(next.key);
+    if (!shift || !changed)
         return false;
     for (const plot::PanelSetup &panel : scene.panels) {
         if (!scene.envelopes[static_cast<std::size_t>(panel.quantity)].HasData())
@@ -223,7 +231,7 @@ bool TimeChart::ScrollWithRows()
             return false; // it would move with the pixels under it
     }
     const KeptLines::Outcome lines = lines_.Update(scene, kept_, ratio);
-    if (!lines.moved || lines.afresh != *rescaled)
+    if (!lines.moved || lines.afresh != changed->panels)
         return false;
     if (*shift > 0) {
         ScrollPanels(scene, *shift);
@@ -231,44 +239,56 @@ bool TimeChart::ScrollWithRows()
     }
     for (const QRect &pixels : lines.repainted)
         update(pixels);
-    if (!rescaled->empty())
-        RepaintRescaled(next, *rescaled);
+    if (changed->title || !changed->panels.empty())
+        RepaintBands(next, *changed);
     shownGrid_ = scene.grid;
     prepared_ = std::move(next);
     return true;
 }
 
-// The panels whose scale is all that differs between the still part
-// painted and `key`; none where anything else differs.
-std::optional<std::vector<std::size_t>> TimeChart::RescaledPanels(const plot::StillKey &key) const
+// What differs between the still part painted and `key`, where it is only
+// the title (the oldest row's time in it moves on with a full history) and
+// the scales of some panels; none where anything else differs.
+std::optional<TimeChart::StillBands> TimeChart::ChangedBands(const plot::StillKey &key) const
 {
     if (!(key.area == stillKey_.area) || !(key.font == stillKey_.font)
-        || key.title != stillKey_.title || !(key.timeFormat == stillKey_.timeFormat)
-        || key.axes.size() != stillKey_.axes.size())
+        || !(key.timeFormat == stillKey_.timeFormat) || key.axes.size() != stillKey_.axes.size())
         return std::nullopt;
-    std::vector<std::size_t> panels;
+    StillBands changed;
+    changed.title = key.title != stillKey_.title;
     for (std::size_t i = 0; i < key.axes.size(); ++i) {
         if (!(key.axes[i] == stillKey_.axes[i]))
-            panels.push_back(i);
+            changed.panels.push_back(i);
     }
-    return panels;
+    return changed;
 }
 
-// A panel with a new scale: its band of the still part (caption, value
-// labels, grid, frame) is painted again, and the band on screen after it.
-// The still part is painted whole under a clip, so the band has the pixels
-// of a still part painted afresh.
-void TimeChart::RepaintRescaled(const Picture &next, const std::vector<std::size_t> &panels)
+QRect TimeChart::TitleBand(const plot::ChartLayout &layout) const
 {
+    const QRectF &title = layout.title;
+    return QRectF(0, title.top() - 2, width(), title.height() + 4).toAlignedRect() & rect();
+}
+
+// The title or a panel with a new scale: its band of the still part (the
+// title; a panel's caption, value labels, grid and frame) is painted again,
+// and the band on screen after it. The still part is painted whole under a
+// clip, so the band has the pixels of a still part painted afresh.
+void TimeChart::RepaintBands(const Picture &next, const StillBands &changed)
+{
+    std::vector<QRect> bands;
+    if (changed.title)
+        bands.push_back(TitleBand(next.scene.layout));
+    const double line = QFontMetricsF(next.key.font, this).height();
+    for (const std::size_t i : changed.panels) {
+        const plot::PanelFrame &frame = next.scene.layout.panels[i];
+        const double top = frame.caption.top() - 2;
+        bands.push_back(
+            QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect());
+    }
     QPainter painter(&still_);
     painter.setFont(font());
     plot::ChartPainter chart(painter, QRectF(rect()), next.view);
-    const double line = QFontMetricsF(next.key.font, this).height();
-    for (const std::size_t i : panels) {
-        const plot::PanelFrame &frame = next.scene.layout.panels[i];
-        const double top = frame.caption.top() - 2;
-        const QRect band
-            = QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect();
+    for (const QRect &band : bands) {
         painter.save();
         painter.setClipRect(band);
         chart.PaintStill(next.scene);

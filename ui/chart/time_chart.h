@@ -102,8 +102,15 @@ private:
     };
 
     Picture PlanPicture() const;
-    std::optional<std::vector<std::size_t>> RescaledPanels(const plot::StillKey &key) const;
-    void RepaintRescaled(const Picture &next, const std::vector<std::size_t> &panels);
+    // Parts of the still part that changed on their own.
+    struct StillBands
+    {
+        bool title = false;
+        std::vector<std::size_t> panels; // whose scale changed
+    };
+    std::optional<StillBands> ChangedBands(const plot::StillKey &key) const;
+    QRect TitleBand(const plot::ChartLayout &layout) const;
+    void RepaintBands(const Picture &next, const StillBands &changed);
     plot::ChartView ViewportView() const;
     bool OnWholeColumns() const;
     void PlaceOnColumns(plot::ChartView &view, double plotWidth) const;
