@@ -53,6 +53,34 @@ QImage OnScreen(QWidget &widget)
         .copy(QRect(widget.mapTo(&window, QPoint(0, 0)) * ratio, widget.size() * ratio));
 }
 
+// A plain-text label in a steady box before a stretch, in a window.
+struct BoxedLabel
+{
+    explicit BoxedLabel(const QString &text)
+        : label(new QLabel(text))
+    {
+        label->setTextFormat(Qt::PlainText);
+        box = new SteadyLabelBox(label);
+        auto *layout = new QHBoxLayout(&window);
+        layout->addWidget(box);
+        layout->addStretch(1);
+    }
+
+    // Shows the window and lets it settle; false where it never showed.
+    bool Show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        Settle();
+        return true;
+    }
+
+    QWidget window;
+    QLabel *label;
+    SteadyLabelBox *box = nullptr;
+};
+
 TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
 {
     QWidget window;
@@ -99,16 +127,11 @@ TEST(SteadyLabelBox, ANewTextLaysTheWindowOutOnlyWhenItNeedsMoreRoom)
 // repainted under it.
 TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
 {
-    QWidget window;
-    auto *layout = new QHBoxLayout(&window);
-    auto *steady = new QLabel(QStringLiteral("12.345 мкВ"));
-    steady->setTextFormat(Qt::PlainText);
-    auto *box = new SteadyLabelBox(steady);
-    layout->addWidget(box);
-    layout->addStretch(1);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    Settle();
+    BoxedLabel boxed(QStringLiteral("12.345 мкВ"));
+    ASSERT_TRUE(boxed.Show());
+    QWidget &window = boxed.window;
+    QLabel *steady = boxed.label;
+    SteadyLabelBox *box = boxed.box;
     EXPECT_TRUE(steady->autoFillBackground());
     EventCounter parentPaints(window, QEvent::Paint);
 
@@ -147,16 +170,11 @@ TEST(SteadyLabelBox, MeasuresOnlyATextThatMayBeWider)
 // when the box is shown again.
 TEST(SteadyLabelBox, ANewTextReachesTheBoxWithoutAnEvent)
 {
-    QWidget window;
-    auto *layout = new QHBoxLayout(&window);
-    auto *steady = new QLabel(QStringLiteral("12.345 мкВ"));
-    steady->setTextFormat(Qt::PlainText);
-    auto *box = new SteadyLabelBox(steady);
-    layout->addWidget(box);
-    layout->addStretch(1);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    Settle();
+    BoxedLabel boxed(QStringLiteral("12.345 мкВ"));
+    ASSERT_TRUE(boxed.Show());
+    QWidget &window = boxed.window;
+    QLabel *steady = boxed.label;
+    SteadyLabelBox *box = boxed.box;
     EventCounter boxLayouts(*box, QEvent::LayoutRequest);
     EventCounter windowLayouts(window, QEvent::LayoutRequest);
     const QSize size = box->size();

@@ -179,6 +179,15 @@ TickRow SteadyRow(int i)
     return row;
 }
 
+// Everything kept followed, after many rows more: a column holds many.
+void FollowEverythingAfterManyRowsMore(DenseTimeChartPictures &t)
+{
+    t.chart.SetSpan(0);
+    for (int i = 0; i < 35000; ++i)
+        t.rows.Append(SteadyRow(t.next++));
+    t.chart.RowsChanged();
+}
+
 // The chart following rows one tick at a time, moving its kept columns and
 // lines by whole columns: each picture has the pixels of the same stretch
 // painted afresh, through appends, drops, a resize, span changes, a pause
@@ -206,14 +215,7 @@ TEST_F(DenseTimeChartPictures, FollowingMovesTheKeptColumnsWithTheSamePixels)
         {"rows while paused", tick, 5, false},
         {"following again", [](DenseTimeChartPictures &t) { t.chart.Follow(); }, 1, false},
         {"dense rows again", tick, 12, true},
-        {"everything",
-            [](DenseTimeChartPictures &t) {
-                t.chart.SetSpan(0);
-                for (int i = 0; i < 35000; ++i)
-                    t.rows.Append(SteadyRow(t.next++));
-                t.chart.RowsChanged();
-            },
-            1, false},
+        {"everything", FollowEverythingAfterManyRowsMore, 1, false},
         {"rows dropping the oldest, following everything", tick, 40, true},
     };
     chart.resize(900, 480);
@@ -292,14 +294,7 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
                 tick(t);
             },
             8},
-        {"everything",
-            [](DenseTimeChartPictures &t) {
-                t.chart.SetSpan(0);
-                for (int i = 0; i < 35000; ++i)
-                    t.rows.Append(SteadyRow(t.next++));
-                t.chart.RowsChanged();
-            },
-            1},
+        {"everything", FollowEverythingAfterManyRowsMore, 1},
         {"rows dropping the oldest, following everything", tick, 30},
         {"nothing new", none, 1},
     };
