@@ -285,6 +285,12 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         {"rows until every column has moved on twice", tick, 260},
         {"an hour", [](DenseTimeChartPictures &t) { t.chart.SetSpan(3600); }, 1},
         {"dense rows one at a time", tick, 30},
+        {"two rows between paints",
+            [tick](DenseTimeChartPictures &t) {
+                tick(t);
+                tick(t);
+            },
+            10},
         {"channel 1 jumps", jump, 6},
         {"and comes back", tick, 6},
         // The title ends in the oldest row's time, which moves on with a full history.
