@@ -285,16 +285,9 @@ void TimeChart::RepaintBands(const Picture &next, const StillBands &changed)
         bands.push_back(
             QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect());
     }
-    QPainter painter(&still_);
-    painter.setFont(font());
-    plot::ChartPainter chart(painter, QRectF(rect()), next.view);
-    for (const QRect &band : bands) {
-        painter.save();
-        painter.setClipRect(band);
-        chart.PaintStill(next.scene);
-        painter.restore();
+    PaintStill(next.view, next.scene, bands);
+    for (const QRect &band : bands)
         update(band);
-    }
     stillKey_ = next.key;
 }
 
@@ -416,18 +409,30 @@ void TimeChart::PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &s
     chart.PaintMoving(scene, lines_.Layers());
 }
 
-void TimeChart::PaintStill(const plot::ChartView &view, const plot::ChartScene &scene)
+// The still part, whole or only within `bands` (the rest kept).
+void TimeChart::PaintStill(
+    const plot::ChartView &view, const plot::ChartScene &scene, const std::vector<QRect> &bands)
 {
     // Painted over in full: the picture of the same size is used again
     // rather than memory the system must first hand out.
     const qreal ratio = devicePixelRatioF();
-    if (still_.size() != size() * ratio || still_.devicePixelRatio() != ratio) {
+    if (bands.empty() && (still_.size() != size() * ratio || still_.devicePixelRatio() != ratio)) {
         still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         still_.setDevicePixelRatio(ratio);
     }
     QPainter painter(&still_);
     painter.setFont(font());
-    plot::ChartPainter(painter, QRectF(rect()), view).PaintStill(scene);
+    plot::ChartPainter chart(painter, QRectF(rect()), view);
+    if (bands.empty()) {
+        chart.PaintStill(scene);
+        return;
+    }
+    for (const QRect &band : bands) {
+        painter.save();
+        painter.setClipRect(band);
+        chart.PaintStill(scene);
+        painter.restore();
+    }
 }
 
 // The still part with the moving part over it.

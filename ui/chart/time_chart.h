@@ -122,7 +122,8 @@ private:
     void ScrollTimeLabels(const plot::ChartScene &scene, int shift, double labelWidth);
     // Stops following at the stretch shown now.
     void HoldShown();
-    void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene);
+    void PaintStill(const plot::ChartView &view, const plot::ChartScene &scene,
+        const std::vector<QRect> &bands = {});
     void PaintPicture(const plot::ChartView &view, const plot::ChartScene &scene);
     void PaintMoving(plot::ChartPainter &chart, const plot::ChartScene &scene);
 
