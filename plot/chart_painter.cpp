@@ -60,11 +60,30 @@ void ChartPainter::PaintStill(const ChartScene &scene)
     SetUp();
     painter_.fillRect(area_, style::Background());
     painter_.setPen(style::Text());
-    painter_.drawText(scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
-        texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
-    for (std::size_t i = 0; i < scene.panels.size(); ++i)
-        PaintStillPanel(scene.panels[i], scene.layout.panels[i], scene.axes[i]);
-    PaintTitle(scene.layout);
+    const double line = metrics_.height();
+    if (Exposed(scene.layout.timeTitle.adjusted(0, -2, 0, line)))
+        painter_.drawText(scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
+            texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
+    for (std::size_t i = 0; i < scene.panels.size(); ++i) {
+        // Rows from the caption to the value label of the plot's bottom.
+        const PanelFrame &frame = scene.layout.panels[i];
+        const double top = std::min(frame.caption.top(), frame.plot.top() - line) - 2;
+        const double bottom = frame.plot.bottom() + line + 2;
+        if (Exposed(QRectF(area_.left(), top, area_.width(), bottom - top)))
+            PaintStillPanel(scene.panels[i], frame, scene.axes[i]);
+    }
+    if (Exposed(scene.layout.title.adjusted(0, -2, 0, 2)))
+        PaintTitle(scene.layout);
+}
+
+// Whether anything painted within `rows` can be seen: all of it where the
+// whole picture is painted.
+bool ChartPainter::Exposed(const QRectF &rows) const
+{
+    const QRect pixels = QRectF(area_.left(), rows.top(), area_.width(), rows.height())
+                             .toAlignedRect()
+                             .adjusted(-1, -1, 1, 1);
+    return !exposed_ || exposed_->intersects(pixels);
 }
 
 // The time labels, and each panel's vertical grid lines and line (and its

@@ -45,8 +45,8 @@ public:
     // The same with each panel's line laid down from a layer the caller
     // keeps up to date (one a panel, painted for this scene).
     void PaintMoving(const ChartScene &scene, const std::vector<TraceLayer> &lines);
-    // Only the moving part within `region` will be seen (the rest of the
-    // device is clipped away): what lies wholly outside it is not painted.
+    // Only what lies within `region` will be seen (the rest of the device
+    // is clipped away): what lies wholly outside it is not painted.
     void Expose(const QRegion &region);
     // The device pixels a unit of the painter's device.
     double Ratio() const;
@@ -70,6 +70,7 @@ private:
     void PaintNote(const QRectF &plot, const QString &text);
     void PaintTitle(const ChartLayout &layout);
     void SetUp();
+    bool Exposed(const QRectF &rows) const;
 
     QPainter &painter_;
     ChartPlanner planner_;

@@ -106,12 +106,11 @@ void TimeChart::SetTitle(const QString &title)
     // Rows come next and paint the title's band of the still part with
     // them (ScrollWithRows); otherwise the paint sees the new title and
     // paints everything.
-    if (still_.isNull() || !isVisible()) {
+    if (still_.isNull() || !isVisible() || titleBand_.isEmpty()) {
         update();
         return;
     }
-    const plot::ChartView view = ViewportView();
-    update(TitleBand(plot::ChartPlanner(font(), this, QRectF(rect()), view).Layout()));
+    update(titleBand_);
 }
 
 void TimeChart::SetShowTemperature(bool show)
@@ -420,6 +419,7 @@ void TimeChart::PaintStill(
         still_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
         still_.setDevicePixelRatio(ratio);
     }
+    titleBand_ = TitleBand(scene.layout);
     QPainter painter(&still_);
     painter.setFont(font());
     plot::ChartPainter chart(painter, QRectF(rect()), view);
@@ -430,6 +430,7 @@ void TimeChart::PaintStill(
     for (const QRect &band : bands) {
         painter.save();
         painter.setClipRect(band);
+        chart.Expose(QRegion(band));
         chart.PaintStill(scene);
         painter.restore();
     }

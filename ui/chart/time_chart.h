@@ -134,6 +134,7 @@ private:
     // labels, horizontal grid lines), painted again only when its key changes.
     QImage still_;
     plot::StillKey stillKey_;
+    QRect titleBand_; // where the still part painted last has its title
     // The whole last picture, once it was painted twice the same; laid down
     // again while its grid, its still part and the data's version stay.
     QImage picture_;
