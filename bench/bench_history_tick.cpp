@@ -13,7 +13,11 @@
 // with the window closed (about 0.4 % of a core, 2 ms a second), so one tick
 // of the whole window has about 1 ms.
 //
-//   bench_history_tick [ticks per case, default 600] [case number, default all]
+// Ticks run back to back find the window's code and data in the processor's
+// caches; the program's find them cold, half a second and other programs
+// later. "cold" evicts the caches before each tick, as that pause does.
+//
+//   bench_history_tick [ticks per case, default 600] [case number, default all] [cold]
 #include "bench_figures.h"
 #include "fake_operator_dialogs.h"
 #include "history_chart.h"
@@ -34,11 +38,23 @@
 #include <iterator>
 #include <numeric>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace veltar;
+
+// Reads and writes more memory than the processor caches hold, then lets
+// other threads run: the next tick starts as a tick of the program does.
+void EvictCaches()
+{
+    static std::vector<unsigned char> memory(64 << 20);
+    for (std::size_t i = 0; i < memory.size(); i += 64)
+        ++memory[i];
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 double ThreadCpuMs()
 {
@@ -96,7 +112,7 @@ struct Case
     bool newSet = false; // the ticks measured start a set of their own
 };
 
-void Measure(const Case &c, int ticks)
+void Measure(const Case &c, int ticks, bool cold)
 {
     RowRing rows;
     RecentReadings readings;
@@ -119,6 +135,8 @@ void Measure(const Case &c, int ticks)
     QApplication::processEvents();
     std::vector<double> times;
     for (int i = 0; i < ticks; ++i) {
+        if (cold)
+            EvictCaches();
         const double start = ThreadCpuMs();
         const bool restarted = keep();
         window.SetTitle(TitleOf(rows));
@@ -138,9 +156,10 @@ int main(int argc, char **argv)
     UseOffscreenUnlessNamed();
     const int ticks = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
     QApplication app(argc, argv);
+    const bool cold = argc > 3 && std::string(argv[3]) == "cold";
     std::printf("one tick of the history window at 1010 x 760 (a new row, its repaint), "
-                "thread CPU over %d ticks (the whole window's budget about 1 ms):\n",
-        ticks);
+                "thread CPU over %d ticks%s (the whole window's budget about 1 ms):\n",
+        ticks, cold ? ", caches evicted before each" : "");
     const Case cases[] = {
         {"young run, without the chart's repaint", 0, false},
         {"young run, the whole window", 0, true},
@@ -153,7 +172,7 @@ int main(int argc, char **argv)
     const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
         if (only < 0 || only == i)
-            Measure(cases[i], ticks);
+            Measure(cases[i], ticks, cold);
     }
     return 0;
 }
