@@ -215,11 +215,17 @@ void ChartPainter::PaintMovingPanel(
 // the same pixels as stroking them and far cheaper.
 void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, const QRectF &inside)
 {
+    // Lines wholly left or right of what will be seen are left out.
+    const QRect seen = exposed_ ? exposed_->boundingRect() : QRect();
+    const auto unseen
+        = [&](double x) { return exposed_ && (x < seen.left() - 2 || x > seen.right() + 3); };
     if (scene.grid.step > 0 && TraceLayer::Suits(painter_)) {
         const double half = 0.5 / Ratio();
         painter_.setRenderHint(QPainter::Antialiasing, false);
         for (const double tick : scene.timeTicks) {
             const double x = XOf(tick, plot, scene.grid);
+            if (unseen(x))
+                continue;
             painter_.fillRect(
                 QRectF(x - half, inside.top(), 2 * half, inside.height()), style::Grid());
         }
@@ -229,7 +235,8 @@ void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, co
     QVector<QLineF> lines;
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
-        lines.append(QLineF(x, plot.top(), x, plot.bottom()));
+        if (!unseen(x))
+            lines.append(QLineF(x, plot.top(), x, plot.bottom()));
     }
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
@@ -338,8 +345,28 @@ void ChartPainter::PaintTitle(const ChartLayout &layout)
     painter_.setPen(style::Text());
     const QFontMetricsF metrics(bold, painter_.device());
     painter_.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
+        FitsUnelided(view_.title, metrics, layout.title.width())
+            ? view_.title
+            : metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
     painter_.setFont(font_);
+}
+
+// Whether `text` fits `width` for certain, told from its characters'
+// advances with room to spare for what shaping may add: eliding shapes the
+// text, at a cost like painting it, and a title that fits is the same
+// elided or not.
+bool ChartPainter::FitsUnelided(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    const double spare = 2 * metrics.maxWidth();
+    double advances = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+            return false;
+        advances += metrics.horizontalAdvance(c);
+        if (advances + spare > width)
+            return false;
+    }
+    return true;
 }
 
 } // namespace veltar::plot
