@@ -3,6 +3,7 @@
 #include "axis_format.h"
 #include "chart_style.h"
 #include "chart_texts.h"
+#include "laid_text.h"
 #include "ticks.h"
 
 #include <QPaintDevice>
@@ -62,7 +63,7 @@ void ChartPainter::PaintStill(const ChartScene &scene)
     painter_.setPen(style::Text());
     const double line = metrics_.height();
     if (Exposed(scene.layout.timeTitle.adjusted(0, -2, 0, line)))
-        painter_.drawText(scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
+        DrawLaidText(painter_, scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
             texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
     for (std::size_t i = 0; i < scene.panels.size(); ++i) {
         // Rows from the caption to the value label of the plot's bottom.
@@ -141,7 +142,7 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
                 continue;
         }
         const QRectF box(x - labelWidth, labels.top(), 2 * labelWidth, labels.height());
-        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        DrawLaidText(painter_, box, Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 
@@ -257,7 +258,8 @@ void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
     for (const double tick : axis.ticks) {
         const double y = axis.YOf(tick, plot.top(), plot.bottom());
         const QRectF box(area_.left(), y - height, right - area_.left(), 2 * height);
-        painter_.drawText(box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
+        DrawLaidText(
+            painter_, box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
     }
 }
 
@@ -274,7 +276,7 @@ void ChartPainter::PaintCaption(
     painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);
-    painter_.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+    DrawLaidText(painter_, textBox, Qt::AlignLeft | Qt::AlignVCenter,
         metrics_.elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
@@ -333,7 +335,7 @@ void ChartPainter::PaintDots(const QPolygonF &dots)
 void ChartPainter::PaintNote(const QRectF &plot, const QString &text)
 {
     painter_.setPen(style::Note());
-    painter_.drawText(plot, Qt::AlignCenter, text);
+    DrawLaidText(painter_, plot, Qt::AlignCenter, text);
 }
 
 void ChartPainter::PaintTitle(const ChartLayout &layout)
@@ -344,7 +346,7 @@ void ChartPainter::PaintTitle(const ChartLayout &layout)
     painter_.setFont(bold);
     painter_.setPen(style::Text());
     const QFontMetricsF metrics(bold, painter_.device());
-    painter_.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+    DrawLaidText(painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter,
         FitsUnelided(view_.title, metrics, layout.title.width())
             ? view_.title
             : metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
