@@ -54,7 +54,7 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
 {
     ChartScene scene;
     scene.panels = PanelsOf(view_);
-    scene.layout = LayoutFor(area_, metrics_, widths_, scene.panels.size());
+    scene.layout = LayoutOf(scene.panels.size());
 
     const TimeSpan span = ResolveTimeSpan(data, view_);
     scene.grid = GridFor(
@@ -79,14 +79,23 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
 
 ChartLayout ChartPlanner::Layout() const
 {
-    return LayoutFor(area_, metrics_, widths_, PanelsOf(view_).size());
+    return LayoutOf(PanelsOf(view_).size());
+}
+
+// Laid out once for a planner: a chart placed on columns asks for its plot
+// area first and plans the picture after.
+const ChartLayout &ChartPlanner::LayoutOf(std::size_t panels) const
+{
+    if (!layout_ || layout_->panels.size() != panels)
+        layout_ = LayoutFor(area_, metrics_, widths_, panels);
+    return *layout_;
 }
 
 QRectF ChartPlanner::PlotArea() const
 {
     if (!(area_.width() > 0) || !(area_.height() > 0))
         return {};
-    const ChartLayout layout = Layout();
+    const ChartLayout &layout = LayoutOf(PanelsOf(view_).size());
     return layout.panels.front().plot.united(layout.panels.back().plot);
 }
 

@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QRectF>
 
+#include <optional>
+
 class QPaintDevice;
 
 namespace veltar::plot {
@@ -45,12 +47,15 @@ public:
     double Ratio() const { return ratio_; }
 
 private:
+    const ChartLayout &LayoutOf(std::size_t panels) const;
+
     QRectF area_;
     const ChartView &view_;
     QFont font_;
     QFontMetricsF metrics_;
     ChartTextWidths widths_;
     double ratio_ = 1;
+    mutable std::optional<ChartLayout> layout_;
 };
 
 } // namespace veltar::plot
