@@ -74,11 +74,14 @@ QRect ChangedSpan(const Line &before, const Line &after, const QRect &room, bool
     return QRect(x, room.y(), width, room.height()) & room;
 }
 
-// One region of the rectangles changed: at once when they come in rows as
-// the cells of a grid do (top to bottom, left to right, apart from each
-// other, one height a row), else by uniting them.
-QRegion RegionOf(const std::vector<QRect> &rects)
+// One region of the rectangles changed: at once when, top to bottom and
+// left to right, they lie in rows as the cells of a grid do (apart from
+// each other, one height a row), else by uniting them.
+QRegion RegionOf(std::vector<QRect> &rects)
 {
+    std::sort(rects.begin(), rects.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
     bool banded = true;
     for (std::size_t i = 1; i < rects.size() && banded; ++i) {
         const QRect &a = rects[i - 1];
@@ -181,7 +184,9 @@ bool TextCells::SetText(int index, const QString &text)
     Cell &cell = cells_[Index(index)];
     if (cell.text == text)
         return false;
-    LabelGlyphs &glyphs = Glyphs();
+    // The set in use: whether the font or resolution changed is asked once
+    // for all the new texts, when they are repainted.
+    LabelGlyphs &glyphs = glyphs_ ? *glyphs_ : Glyphs();
     std::swap(cell.line, cell.before);
     const bool hadGlyphs = cell.glyphs;
     cell.text = text;
@@ -212,6 +217,12 @@ void TextCells::RepaintChanged()
 {
     if (changed_.empty())
         return;
+    // A new set lays every cell out again and repaints them all.
+    const LabelGlyphs *inUse = glyphs_.get();
+    if (&Glyphs() != inUse) {
+        changed_.clear();
+        return;
+    }
     owner_.update(RegionOf(changed_));
     changed_.clear();
 }
@@ -256,6 +267,11 @@ void TextCells::PaintCells(QPainter &painter, const QRegion &region)
     LabelGlyphs &glyphs = Glyphs();
     QList<quint32> indexes;
     QList<QPointF> positions;
+    std::size_t most = 0;
+    for (const Cell &cell : cells_)
+        most += cell.line.indexes.size();
+    indexes.reserve(static_cast<qsizetype>(most));
+    positions.reserve(static_cast<qsizetype>(most));
     for (const Cell &cell : cells_) {
         const QRect rect = cell.item->geometry();
         const auto [left, right] = ReachIn(region, rect);
