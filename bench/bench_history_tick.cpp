@@ -8,7 +8,8 @@
 // - a run of a day, as after a window left open for a day;
 // - a day of rows from before and a set of the unit's own started since
 //   (its readings young, the count of kept rows steady), as the program
-//   shows after its start with a day of rows kept.
+//   shows after its start with a day of rows kept;
+// - a run of a day with the chart following all of it ("Всё").
 // The budget: with the window open the program may cost 1.5 x what it costs
 // with the window closed (about 0.4 % of a core, 2 ms a second), so one tick
 // of the whole window has about 1 ms.
@@ -27,6 +28,7 @@
 #include "window_bench.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 
 #include <algorithm>
@@ -110,6 +112,7 @@ struct Case
     std::size_t before; // rows kept before the ticks measured
     bool chart; // the chart repaints too
     bool newSet = false; // the ticks measured start a set of their own
+    int span = -1; // the index of the span followed in the window's list; -1: its default
 };
 
 void Measure(const Case &c, int ticks, bool cold)
@@ -132,6 +135,10 @@ void Measure(const Case &c, int ticks, bool cold)
     window.resize(1010, 760);
     window.show();
     window.Chart->setUpdatesEnabled(c.chart);
+    if (c.span >= 0) {
+        window.SpanList->setCurrentIndex(c.span);
+        Q_EMIT window.SpanList->activated(c.span);
+    }
     QApplication::processEvents();
     std::vector<double> times;
     for (int i = 0; i < ticks; ++i) {
@@ -168,6 +175,7 @@ int main(int argc, char **argv)
         {"a day of rows, the whole window", RowRing::DefaultCapacity, true},
         {"a day of rows, a new set, without the chart's repaint", RowRing::DefaultCapacity, false,
             true},
+        {"a day of rows, the whole window following all", RowRing::DefaultCapacity, true, false, 3},
     };
     const int only = argc > 2 ? std::atoi(argv[2]) : -1;
     for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {

@@ -3,6 +3,7 @@
 #include "axis_format.h"
 #include "chart_style.h"
 #include "chart_texts.h"
+#include "laid_text.h"
 #include "ticks.h"
 
 #include <QPaintDevice>
@@ -62,7 +63,7 @@ void ChartPainter::PaintStill(const ChartScene &scene)
     painter_.setPen(style::Text());
     const double line = metrics_.height();
     if (Exposed(scene.layout.timeTitle.adjusted(0, -2, 0, line)))
-        painter_.drawText(scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
+        DrawLaidText(painter_, scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
             texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
     for (std::size_t i = 0; i < scene.panels.size(); ++i) {
         // Rows from the caption to the value label of the plot's bottom.
@@ -141,7 +142,7 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
                 continue;
         }
         const QRectF box(x - labelWidth, labels.top(), 2 * labelWidth, labels.height());
-        painter_.drawText(box, Qt::AlignHCenter | Qt::AlignTop, text);
+        DrawLaidText(painter_, box, Qt::AlignHCenter | Qt::AlignTop, text);
     }
 }
 
@@ -215,11 +216,17 @@ void ChartPainter::PaintMovingPanel(
 // the same pixels as stroking them and far cheaper.
 void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, const QRectF &inside)
 {
+    // Lines wholly left or right of what will be seen are left out.
+    const QRect seen = exposed_ ? exposed_->boundingRect() : QRect();
+    const auto unseen
+        = [&](double x) { return exposed_ && (x < seen.left() - 2 || x > seen.right() + 3); };
     if (scene.grid.step > 0 && TraceLayer::Suits(painter_)) {
         const double half = 0.5 / Ratio();
         painter_.setRenderHint(QPainter::Antialiasing, false);
         for (const double tick : scene.timeTicks) {
             const double x = XOf(tick, plot, scene.grid);
+            if (unseen(x))
+                continue;
             painter_.fillRect(
                 QRectF(x - half, inside.top(), 2 * half, inside.height()), style::Grid());
         }
@@ -229,7 +236,8 @@ void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, co
     QVector<QLineF> lines;
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
-        lines.append(QLineF(x, plot.top(), x, plot.bottom()));
+        if (!unseen(x))
+            lines.append(QLineF(x, plot.top(), x, plot.bottom()));
     }
     painter_.setPen(QPen(style::Grid(), 0));
     painter_.drawLines(lines);
@@ -250,7 +258,8 @@ void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
     for (const double tick : axis.ticks) {
         const double y = axis.YOf(tick, plot.top(), plot.bottom());
         const QRectF box(area_.left(), y - height, right - area_.left(), 2 * height);
-        painter_.drawText(box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
+        DrawLaidText(
+            painter_, box, Qt::AlignRight | Qt::AlignVCenter, FormatTick(tick, axis.format));
     }
 }
 
@@ -267,7 +276,7 @@ void ChartPainter::PaintCaption(
     painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);
-    painter_.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+    DrawLaidText(painter_, textBox, Qt::AlignLeft | Qt::AlignVCenter,
         metrics_.elidedText(text, Qt::ElideRight, textBox.width()));
 }
 
@@ -326,7 +335,7 @@ void ChartPainter::PaintDots(const QPolygonF &dots)
 void ChartPainter::PaintNote(const QRectF &plot, const QString &text)
 {
     painter_.setPen(style::Note());
-    painter_.drawText(plot, Qt::AlignCenter, text);
+    DrawLaidText(painter_, plot, Qt::AlignCenter, text);
 }
 
 void ChartPainter::PaintTitle(const ChartLayout &layout)
@@ -337,9 +346,29 @@ void ChartPainter::PaintTitle(const ChartLayout &layout)
     painter_.setFont(bold);
     painter_.setPen(style::Text());
     const QFontMetricsF metrics(bold, painter_.device());
-    painter_.drawText(layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
+    DrawLaidText(painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+        FitsUnelided(view_.title, metrics, layout.title.width())
+            ? view_.title
+            : metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
     painter_.setFont(font_);
+}
+
+// Whether `text` fits `width` for certain, told from its characters'
+// advances with room to spare for what shaping may add: eliding shapes the
+// text, at a cost like painting it, and a title that fits is the same
+// elided or not.
+bool ChartPainter::FitsUnelided(const QString &text, const QFontMetricsF &metrics, double width)
+{
+    const double spare = 2 * metrics.maxWidth();
+    double advances = 0;
+    for (const QChar c : text) {
+        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
+            return false;
+        advances += metrics.horizontalAdvance(c);
+        if (advances + spare > width)
+            return false;
+    }
+    return true;
 }
 
 } // namespace veltar::plot

@@ -2,30 +2,40 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPaintDevice>
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 namespace veltar::plot {
 
 namespace {
 
 // Fonts measured before; a handful at most (a window's size picks its font).
-constexpr qsizetype MaxFontsKept = 64;
+constexpr std::size_t MaxFontsKept = 64;
+
+struct Measured
+{
+    QFont font;
+    int dpiX = 0;
+    int dpiY = 0;
+    ChartTextWidths widths;
+};
 
 } // namespace
 
 ChartTextWidths TextWidthsFor(const QFont &font, const QPaintDevice *device)
 {
-    thread_local QHash<QString, ChartTextWidths> measured;
-    const QString key = font.key() + QLatin1Char('@')
-        + QString::number(device ? device->logicalDpiX() : 0) + QLatin1Char('x')
-        + QString::number(device ? device->logicalDpiY() : 0);
-    const auto known = measured.constFind(key);
-    if (known != measured.constEnd())
-        return *known;
+    // Compared as fonts: building a font's key as text at each picture costs
+    // more than the search.
+    thread_local std::vector<Measured> measured;
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    for (const Measured &known : measured) {
+        if (known.dpiX == dpiX && known.dpiY == dpiY && known.font == font)
+            return known.widths;
+    }
     const QFontMetricsF metrics(font, device);
     ChartTextWidths widths;
     widths.valueLabel = metrics.horizontalAdvance(QStringLiteral("+0000.000"));
@@ -35,7 +45,7 @@ ChartTextWidths TextWidthsFor(const QFont &font, const QPaintDevice *device)
         widths.timeCharacter = std::max(widths.timeCharacter, metrics.horizontalAdvance(c));
     if (measured.size() >= MaxFontsKept)
         measured.clear();
-    measured.insert(key, widths);
+    measured.push_back({font, dpiX, dpiY, widths});
     return widths;
 }
 

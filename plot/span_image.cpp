@@ -27,6 +27,8 @@ SpanPicture PaintSpanPicture(const std::vector<ColumnSpan> &spans, const ColumnG
     std::vector<int> last(static_cast<std::size_t>(grid.columns), -1);
     int top = INT_MAX;
     int bottom = -1;
+    int left = INT_MAX;
+    int right = -1;
     for (const ColumnSpan &span : spans) {
         if (span.column < 0 || span.column >= grid.columns)
             continue;
@@ -35,20 +37,23 @@ SpanPicture PaintSpanPicture(const std::vector<ColumnSpan> &spans, const ColumnG
         last[column] = RowOf(span.bottom, plot, ratio, rows);
         top = std::min(top, first[column]);
         bottom = std::max(bottom, last[column]);
+        left = std::min(left, span.column);
+        right = std::max(right, span.column);
     }
     SpanPicture picture;
     if (bottom < top)
         return picture;
-    // Only the rows the spans reach: a flat line is a short picture.
-    picture.image = QImage(grid.columns, bottom - top + 1, QImage::Format_ARGB32_Premultiplied);
+    // Only the rows and columns the spans reach: a flat line is a short
+    // picture, a few columns painted again a narrow one.
+    picture.image = QImage(right - left + 1, bottom - top + 1, QImage::Format_ARGB32_Premultiplied);
     picture.image.setDevicePixelRatio(ratio);
-    picture.topLeft = QPointF(plot.left(), plot.top() + top / ratio);
+    picture.topLeft = QPointF(plot.left() + left / ratio, plot.top() + top / ratio);
     const QRgb ink = qPremultiply(color.rgba());
     for (int row = top; row <= bottom; ++row) {
         auto *pixels = reinterpret_cast<QRgb *>(picture.image.scanLine(row - top));
-        for (int column = 0; column < grid.columns; ++column) {
+        for (int column = left; column <= right; ++column) {
             const auto c = static_cast<std::size_t>(column);
-            pixels[column] = first[c] <= row && row <= last[c] ? ink : 0;
+            pixels[column - left] = first[c] <= row && row <= last[c] ? ink : 0;
         }
     }
     return picture;

@@ -18,7 +18,7 @@ namespace veltar::plot {
 
 struct SpanPicture
 {
-    QImage image; // grid.columns wide, transparent outside the spans
+    QImage image; // from the first column spanned to the last, transparent outside the spans
     QPointF topLeft; // where it goes on the painter, in its coordinates
 };
 

@@ -75,11 +75,11 @@ void TraceLayer::Paint(const Envelope &envelope, const ColumnGrid &grid, const Q
     PaintCells(painter, envelope, grid, -1, grid.columns);
 }
 
-bool TraceLayer::Holds(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
-    const ValueAxis &axis, const QColor &color, double ratio) const
+bool TraceLayer::Holds(const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis,
+    const QColor &color, double ratio, bool dense) const
 {
     return !image_.isNull() && image_.width() == grid.columns && plot == plot_ && axis == axis_
-        && color == color_ && ratio == ratio_ && IsDense(envelope, grid) == dense_;
+        && color == color_ && ratio == ratio_ && dense == dense_;
 }
 
 // The picture is a ring of columns: moving it on moves where its first

@@ -51,9 +51,9 @@ public:
         const ValueAxis &axis, const QColor &color, double ratio);
     // Whether it holds a line painted as Paint would paint this envelope
     // now, apart from the columns that changed: the same plot, scale,
-    // colour and way of painting.
-    bool Holds(const Envelope &envelope, const ColumnGrid &grid, const QRectF &plot,
-        const ValueAxis &axis, const QColor &color, double ratio) const;
+    // colour and way of painting (`dense`: whether the envelope IsDense).
+    bool Holds(const ColumnGrid &grid, const QRectF &plot, const ValueAxis &axis,
+        const QColor &color, double ratio, bool dense) const;
     // Moves the picture left by `columns` (the stretch moved on by them).
     void Scroll(int columns);
     // Paints columns `first` to `last` again (-1 and the grid's column

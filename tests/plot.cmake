@@ -6,6 +6,7 @@ add_executable(test_plot
     plot_test_main.cpp
     test_plot_chart.cpp
     test_plot_decimation.cpp
+    test_plot_laid_text.cpp
     test_plot_ticks.cpp
 )
 target_link_libraries(test_plot PRIVATE veltar_plot veltar_test_support GTest::gtest)

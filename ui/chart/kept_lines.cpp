@@ -1,5 +1,7 @@
 #include "kept_lines.h"
 
+#include "trace_spans.h"
+
 namespace veltar {
 
 KeptLines::Outcome KeptLines::Update(
@@ -11,6 +13,8 @@ KeptLines::Outcome KeptLines::Update(
     const KeptEnvelopes::Change &change = kept.LastChange();
     const bool same = generation == generation_;
     const bool moved = generation == generation_ + 1 && !change.whole;
+    if (!same)
+        dense_.fill(std::nullopt);
     layers_.resize(scene.panels.size());
     quantities_.resize(scene.panels.size(), plot::Quantity::Channel1);
     for (std::size_t i = 0; i < scene.panels.size(); ++i) {
@@ -25,8 +29,10 @@ KeptLines::Outcome KeptLines::Update(
         if (!envelope.HasData())
             continue;
         const QRectF &plot = scene.layout.panels[i].plot;
-        const bool holds
-            = layer.Holds(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
+        std::optional<bool> &dense = dense_[static_cast<std::size_t>(panel.quantity)];
+        if (!dense)
+            dense = plot::IsDense(envelope, scene.grid);
+        const bool holds = layer.Holds(scene.grid, plot, scene.axes[i], panel.color, ratio, *dense);
         if (same && holds)
             continue;
         if (moved && holds) {

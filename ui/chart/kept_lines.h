@@ -6,6 +6,8 @@
 
 #include <QRect>
 
+#include <array>
+#include <optional>
 #include <vector>
 
 namespace veltar {
@@ -39,6 +41,9 @@ private:
     std::vector<plot::TraceLayer> layers_;
     std::vector<plot::Quantity> quantities_;
     long long generation_ = -1; // of the envelopes the layers show
+    // Whether each quantity's envelope of that generation IsDense: looking
+    // at every column, it is worked out once a generation.
+    std::array<std::optional<bool>, plot::QuantityCount> dense_;
 };
 
 } // namespace veltar

@@ -149,14 +149,14 @@ CodeHistogram::Picture CodeHistogram::PictureOf(const QSize &size) const
 void CodeHistogram::paintEvent(QPaintEvent *event)
 {
     const QRect asked = event->rect();
+    const QRegion &region = event->region();
     QPainter painter(this);
     painter.fillRect(asked, palette().base());
     painter.setPen(palette().text().color());
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
-    if (asked.intersects(titleArea)) {
-        painter.drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(title_, Qt::ElideRight, titleArea.width()));
-    }
+    if (region.intersects(titleArea))
+        painter.drawText(
+            titleArea, Qt::AlignLeft | Qt::AlignVCenter, ElidedTitle(titleArea.width()));
     // The picture SetCodes made, unless the size changed since.
     if (!shown_ || shown_->size != size())
         shown_ = PictureOf(size());
@@ -165,7 +165,6 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
     // The frame's lines, unless the repaint lies inside them (a bar that
     // moved): there they would be clipped away whole.
     const QRect frame = bars.adjusted(0, 0, -1, -1);
-    const QRegion &region = event->region();
     if (!frame.adjusted(1, 1, -1, -1).contains(region.boundingRect()))
         painter.drawRect(frame);
     if (!picture.any) {
@@ -179,8 +178,19 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
             painter.fillRect(picture.exact[i], fill);
     }
     const QRect labels(MarginX, bars.bottom() + 2, bars.width(), LabelHeight);
-    if (asked.intersects(labels))
+    if (region.intersects(labels))
         PaintCodeLabels(painter, labels, picture);
+}
+
+// The title as it fits `width`, elided once for each width and font.
+const QString &CodeHistogram::ElidedTitle(int width)
+{
+    if (width != elidedWidth_ || font() != elidedFont_) {
+        elidedTitle_ = fontMetrics().elidedText(title_, Qt::ElideRight, width);
+        elidedWidth_ = width;
+        elidedFont_ = font();
+    }
+    return elidedTitle_;
 }
 
 // The lowest code at the left, the highest at the right and what a bar

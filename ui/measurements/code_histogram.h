@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 #include <QWidget>
 
 class QPainter;
@@ -70,8 +72,12 @@ private:
     static QRegion ChangedPixels(const Picture &before, const Picture &after);
     static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
     void UpdateDescription();
+    const QString &ElidedTitle(int width);
 
     QString title_;
+    QString elidedTitle_;
+    int elidedWidth_ = -1;
+    QFont elidedFont_;
     std::vector<std::int32_t> codes_;
     // What the accessible description tells.
     struct Described

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace veltar::plot {
+
+// Draws one line of text where and as QPainter::drawText(rect, flags, text)
+// draws it on a raster device, from a layout of that text kept for the
+// painter's font: a chart paints the same time labels again and again as
+// its picture moves on, and laying a text out costs more than drawing it.
+// Anything but one unwrapped line aligned left, right or centred in the
+// rect, and top or centred in it, goes to drawText itself, as does any
+// device but an image or a widget.
+void DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
+
+} // namespace veltar::plot

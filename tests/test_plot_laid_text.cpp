@@ -1,0 +1,95 @@
+#include "laid_text.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using veltar::plot::DrawLaidText;
+
+struct TextCase
+{
+    QRectF rect;
+    int flags;
+    QString text;
+    bool bold;
+};
+
+QImage Painted(const TextCase &c, qreal ratio, bool laid)
+{
+    QImage image(QSize(420, 60) * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    if (c.bold) {
+        font.setBold(true);
+        font.setPixelSize(13);
+    }
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    if (laid)
+        DrawLaidText(painter, c.rect, c.flags, c.text);
+    else
+        painter.drawText(c.rect, c.flags, c.text);
+    return image;
+}
+
+// The chart's texts where it puts them: centred time labels, its title, the
+// value labels right-aligned beside a plot, a caption; at whole and
+// fractional places, in a rect too small for the text (clipped), and again
+// the same text (drawn from what was kept).
+TEST(LaidText, PaintsWhatDrawTextPaints)
+{
+    const std::vector<TextCase> cases {
+        {QRectF(10, 5, 120, 18), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("12:34:50"),
+            false},
+        {QRectF(10.37, 5.61, 121.3, 18), Qt::AlignHCenter | Qt::AlignTop,
+            QStringLiteral("12:34:50"), false},
+        {QRectF(3.5, 2.25, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("VELTAR-2T V1.0, с 17.12.2026 16:56:27"), true},
+        {QRectF(0, 10.8, 77.4, 28.2), Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("\u22120.000125"), false},
+        {QRectF(20.2, 30, 300, 16), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("Канал 1, мкВ от 1.2345 В"), false},
+        {QRectF(50, 20, 30, 8), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("00:00:00.5"),
+            false},
+        {QRectF(10, 5, 120, 18), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("12:34:50"),
+            false},
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        for (const TextCase &c : cases) {
+            SCOPED_TRACE(c.text.toStdString() + " at ratio " + std::to_string(ratio));
+            const QImage laid = Painted(c, ratio, true);
+            EXPECT_EQ(laid, Painted(c, ratio, false));
+            QImage blank(laid.size(), laid.format());
+            blank.setDevicePixelRatio(ratio);
+            blank.fill(Qt::white);
+            EXPECT_NE(laid, blank) << "nothing drawn";
+        }
+    }
+}
+
+// What a layout cannot keep as one line goes to drawText itself.
+TEST(LaidText, OtherTextsAreDrawTextsOwn)
+{
+    const std::vector<TextCase> cases {
+        {QRectF(5, 5, 200, 50), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("две\nстроки"), false},
+        {QRectF(5, 5, 60, 50), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+            QStringLiteral("слова в несколько строк"), false},
+        {QRectF(5, 5, 200, 50), Qt::AlignCenter | Qt::AlignBottom, QStringLiteral("низ"), false},
+    };
+    for (const TextCase &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(Painted(c, 1.0, true), Painted(c, 1.0, false));
+    }
+}
+
+} // namespace
