@@ -7,6 +7,7 @@ add_executable(test_measurements
     test_measurements_fixture.h
     test_measurements_store.cpp
     test_measurements_window.cpp
+    test_noise_table.cpp
     test_spectra_plots.cpp
     test_steady_repaints.cpp
     test_time_chart.cpp

@@ -7,6 +7,7 @@
 #include "label_glyphs.h"
 #include "log_log_plot.h"
 #include "noise_table.h"
+#include "on_screen.h"
 #include "plain_text_label.h"
 #include "steady_label_box.h"
 
@@ -33,24 +34,12 @@ namespace {
 using veltar::CodeHistogram;
 using veltar::LogLogPlot;
 using veltar::SteadyLabelBox;
+using veltar::testing::OnScreen;
 
 void Settle()
 {
     QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
-}
-
-// What a shown widget has on the screen, as its last repaints left it (a
-// grab would paint it afresh).
-QImage OnScreen(QWidget &widget)
-{
-    QWidget &window = *widget.window();
-    const qreal ratio = window.devicePixelRatio();
-    return window.screen()
-        ->grabWindow(window.winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32)
-        .copy(QRect(widget.mapTo(&window, QPoint(0, 0)) * ratio, widget.size() * ratio));
 }
 
 // A plain-text label in a steady box before a stretch, in a window.

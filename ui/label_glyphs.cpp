@@ -3,6 +3,7 @@
 #include <QGlyphRun>
 #include <QList>
 #include <QPaintDevice>
+#include <QRect>
 #include <QString>
 #include <QTextLayout>
 
@@ -47,6 +48,12 @@ std::vector<std::weak_ptr<LabelGlyphs>> &SetsInUse()
     return sets;
 }
 
+// What a text position becomes in the layout's fixed point.
+qreal FixedPoint(qreal value)
+{
+    return static_cast<int>(value * 64) / 64.0;
+}
+
 } // namespace
 
 LabelGlyphs::Key LabelGlyphs::KeyOf(const QFont &font, const QPaintDevice &device)
@@ -89,8 +96,10 @@ const LabelGlyphs::Glyph &LabelGlyphs::GlyphOf(char16_t c)
         if (laid.runs.size() == 1 && laid.runs[0].glyphIndexes().size() == 1
             && (!rawFont_ || *rawFont_ == laid.runs[0].rawFont())) {
             rawFont_ = laid.runs[0].rawFont();
-            glyph = {true, laid.runs[0].glyphIndexes()[0], laid.runs[0].positions()[0],
-                laid.advance, laid.height};
+            const quint32 index = laid.runs[0].glyphIndexes()[0];
+            const QRectF outline = rawFont_->boundingRect(index);
+            glyph = {true, index, laid.runs[0].positions()[0], laid.advance, laid.height,
+                outline.left(), outline.right()};
         }
     }
     return *glyphs_.insert(c, glyph);
@@ -117,6 +126,40 @@ bool LabelGlyphs::PairKeepsAdvances(char16_t a, char16_t b)
             && laid.advance == first.advance + second.advance;
     }
     return *pairs_.insert(key, keeps);
+}
+
+bool LabelGlyphs::LayOutLine(const QString &text, Line &line)
+{
+    line.indexes.clear();
+    line.positions.clear();
+    line.ink.clear();
+    line.width = 0;
+    line.height = 0;
+    if (text.isEmpty())
+        return true;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const Glyph glyph = GlyphOf(c);
+        if (!glyph.usable || (i > 0 && !PairKeepsAdvances(text[i - 1].unicode(), c)))
+            return false;
+        if (i > 0 && glyph.height != line.height)
+            return false;
+        line.height = glyph.height;
+        const QPointF position = QPointF(line.width, 0) + glyph.offset;
+        line.indexes.push_back(glyph.index);
+        line.positions.push_back(position);
+        line.ink.push_back({position.x() + glyph.inkLeft - 1, position.x() + glyph.inkRight + 1});
+        line.width += glyph.advance;
+    }
+    return true;
+}
+
+QPointF LabelGlyphs::Origin(const Line &line, const QRect &room, bool alignRight)
+{
+    const qreal left = alignRight ? room.width() - line.width : 0;
+    return {FixedPoint(room.x() + left), FixedPoint(room.y() + (room.height() - line.height) / 2)};
 }
 
 } // namespace veltar

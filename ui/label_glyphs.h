@@ -2,14 +2,18 @@
 
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QRawFont>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPaintDevice;
+class QRect;
+class QString;
 
 namespace veltar {
 
@@ -29,6 +33,8 @@ public:
         QPointF offset; // from the line's origin: its own offset and the ascent
         qreal advance = 0;
         qreal height = 0; // the line's ascent and descent
+        qreal inkLeft = 0; // its outline's horizontal extent, from its offset
+        qreal inkRight = 0;
     };
 
     // The set for `font` on `device`, shared with every other holder of the
@@ -53,6 +59,32 @@ public:
     // Two neighbours laid out together give the same glyphs at the same
     // distance as apart: no kerning, ligature or other shaping between them.
     bool PairKeepsAdvances(char16_t a, char16_t b);
+
+    // One line of text in kept glyphs, placed from its own origin.
+    struct Line
+    {
+        // Where a glyph's ink may reach, from the line's origin: its
+        // outline's extent and a pixel either side for its smoothing.
+        struct Ink
+        {
+            qreal left = 0;
+            qreal right = 0;
+        };
+        std::vector<quint32> indexes;
+        std::vector<QPointF> positions;
+        std::vector<Ink> ink;
+        qreal width = 0; // the sum of the advances: the line's laid-out width
+        qreal height = 0; // its ascent and descent; 0 for an empty text
+    };
+    // Lays `text` out in `line` from the kept glyphs (reusing its storage);
+    // false where they cannot paint it as a laid-out line would (a
+    // character that is not kept, a pair that shapes, a space at either
+    // end, which a laid-out line does not count in its width).
+    bool LayOutLine(const QString &text, Line &line);
+    // Where QPainter::drawText puts `line` in `room`: on its left or right
+    // edge, centred vertically, on the layout's fixed point (1/64 of a
+    // pixel, which drops what lies below that step).
+    static QPointF Origin(const Line &line, const QRect &room, bool alignRight);
     // The one font every usable glyph comes from; empty before the first.
     const std::optional<QRawFont> &RawFont() const { return rawFont_; }
     // What this set was made for.

@@ -6,21 +6,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
-#include <cmath>
-#include <vector>
-
 namespace veltar {
-
-namespace {
-
-// What a text position becomes in the layout's fixed point (1/64 of a
-// pixel), which drops what lies below that step.
-qreal FixedPoint(qreal value)
-{
-    return static_cast<int>(value * 64) / 64.0;
-}
-
-} // namespace
 
 PlainTextLabel::PlainTextLabel(QWidget *parent)
     : QLabel(parent)
@@ -61,38 +47,22 @@ LabelGlyphs &PlainTextLabel::Glyphs()
 
 bool PlainTextLabel::PaintGlyphs()
 {
-    const QString shown = text();
-    if (shown.isEmpty() || shown.front().isSpace() || shown.back().isSpace())
-        return shown.isEmpty();
-    std::vector<quint32> indexes;
-    std::vector<QPointF> positions;
-    indexes.reserve(static_cast<std::size_t>(shown.size()));
-    positions.reserve(static_cast<std::size_t>(shown.size()));
     LabelGlyphs &glyphs = Glyphs();
-    qreal x = 0;
-    qreal height = 0;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        const char16_t c = shown[i].unicode();
-        const LabelGlyphs::Glyph glyph = glyphs.GlyphOf(c);
-        if (!glyph.usable || (i > 0 && !glyphs.PairKeepsAdvances(shown[i - 1].unicode(), c)))
-            return false;
-        if (i > 0 && glyph.height != height)
-            return false;
-        height = glyph.height;
-        indexes.push_back(glyph.index);
-        positions.push_back(QPointF(x, 0) + glyph.offset);
-        x += glyph.advance;
-    }
-    // Where QPainter::drawText puts one line in the label's contents.
-    const QRect r = contentsRect();
-    const qreal left = (alignment() & Qt::AlignRight) != 0 ? r.width() - x : 0;
-    const QPointF origin(FixedPoint(r.x() + left), FixedPoint(r.y() + (r.height() - height) / 2));
-    for (QPointF &position : positions)
-        position += origin;
+    LabelGlyphs::Line line;
+    if (!glyphs.LayOutLine(text(), line))
+        return false;
+    if (line.indexes.empty())
+        return true;
+    const QPointF origin
+        = LabelGlyphs::Origin(line, contentsRect(), (alignment() & Qt::AlignRight) != 0);
+    QList<QPointF> positions;
+    positions.reserve(static_cast<qsizetype>(line.positions.size()));
+    for (const QPointF &position : line.positions)
+        positions.push_back(position + origin);
     QGlyphRun run;
     run.setRawFont(*glyphs.RawFont());
-    run.setGlyphIndexes(QList<quint32>(indexes.begin(), indexes.end()));
-    run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+    run.setGlyphIndexes(QList<quint32>(line.indexes.begin(), line.indexes.end()));
+    run.setPositions(positions);
     QPainter painter(this);
     painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
     painter.drawGlyphRun(QPointF(0, 0), run);

@@ -1,11 +1,16 @@
 #include "noise_table.h"
 
-#include "plain_text_label.h"
-#include "steady_label_box.h"
+#include "text_cell_item.h"
+#include "text_cells.h"
+#include "text_cells_accessible.h"
 
+#include <QAccessible>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPaintEvent>
+#include <QPainter>
 
 #include <bit>
 #include <cmath>
@@ -67,9 +72,18 @@ bool SameValue(double a, double b)
 
 NoiseTable::NoiseTable(QWidget *parent)
     : QWidget(parent)
+    , cells_(std::make_shared<TextCells>(*this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(&NoiseTable::AccessibleFor);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("NoiseTable"));
     setAccessibleName(QStringLiteral("Шумовые характеристики"));
+    // The table fills its own background, so a new figure repaints the
+    // table's cell alone and nothing behind it.
+    setAutoFillBackground(true);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
@@ -83,32 +97,57 @@ NoiseTable::NoiseTable(QWidget *parent)
         const QString name = QString::fromUtf8(LineNames[line]);
         grid->addWidget(new QLabel(name + QChar(u':'), this), line + 1, 0);
         for (int channel = 1; channel <= 2; ++channel) {
-            auto *cell = new PlainTextLabel(this);
-            cell->setText(QStringLiteral("—"));
-            cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            // Plain, not selectable: a selectable label rebuilds a text
-            // document at every change, twice a second for each cell.
-            cell->setTextFormat(Qt::PlainText);
-            cell->setAccessibleName(QStringLiteral("%1, канал %2").arg(name).arg(channel));
-            cells_[line][channel - 1] = cell;
-            // New figures at every row do not lay the window out again.
-            grid->addWidget(new SteadyLabelBox(cell, this), line + 1, channel);
+            grid->addItem(cells_->Add(QStringLiteral("%1, канал %2").arg(name).arg(channel),
+                              QStringLiteral("—"), Qt::AlignRight),
+                line + 1, channel);
         }
     }
-    temperature_ = new PlainTextLabel(this);
-    temperature_->setObjectName(QStringLiteral("TemperatureFigures"));
-    temperature_->setAccessibleName(QStringLiteral("Температура"));
-    temperature_->setTextFormat(Qt::PlainText);
-    grid->addWidget(new SteadyLabelBox(temperature_, this), Lines + 1, 0, 1, 3);
+    grid->addItem(
+        cells_->Add(QStringLiteral("Температура"), QString(), Qt::AlignLeft), Lines + 1, 0, 1, 3);
     grid->setRowStretch(Lines + 2, 1);
+}
+
+NoiseTable::~NoiseTable() = default;
+
+QAccessibleInterface *NoiseTable::AccessibleFor(const QString &key, QObject *object)
+{
+    auto *table = qobject_cast<NoiseTable *>(object);
+    if (table == nullptr || key != QLatin1String(staticMetaObject.className()))
+        return nullptr;
+    return new TextCellsAccessible(table, table->cells_);
+}
+
+void NoiseTable::SetCell(int cell, const QString &text)
+{
+    if (cells_->SetText(cell, text) && announce_)
+        TextCellsAccessible::TextChanged(*this, cell, text);
+}
+
+void NoiseTable::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    cells_->Paint(painter, event->region());
+}
+
+void NoiseTable::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        cells_->FontChanged();
+    QWidget::changeEvent(event);
 }
 
 void NoiseTable::Show(const record::NoiseFigures &channel1, const record::NoiseFigures &channel2,
     const record::TemperatureFigures &temperature, std::size_t samples)
 {
+    announce_ = QAccessible::isActive();
     ShowChannel(1, channel1, samples);
     ShowChannel(2, channel2, samples);
-    const record::TemperatureFigures &t = temperature;
+    ShowTemperature(temperature);
+    cells_->RepaintChanged();
+}
+
+void NoiseTable::ShowTemperature(const record::TemperatureFigures &t)
+{
     if (temperatureShown_ && temperatureShown_->count == t.count
         && SameValue(temperatureShown_->min, t.min) && SameValue(temperatureShown_->mean, t.mean)
         && SameValue(temperatureShown_->max, t.max))
@@ -122,7 +161,7 @@ void NoiseTable::Show(const record::NoiseFigures &channel1, const record::NoiseF
                        Number(t.mean, 2, QStringLiteral("°C")),
                        Number(t.max, 1, QStringLiteral("°C")));
     }
-    temperature_->setText(text);
+    SetCell(TemperatureCell, text);
 }
 
 // A figure equal to the one its cell shows keeps its text: most of them stay
@@ -134,7 +173,7 @@ void NoiseTable::ShowChannel(int channel, const record::NoiseFigures &f, std::si
         count = QStringLiteral("%1 из %2").arg(f.count).arg(samples);
     if (f.fullScaleCount > 0)
         count += QStringLiteral(" (+%1 за шкалой)").arg(f.fullScaleCount);
-    cells_[0][static_cast<std::size_t>(channel - 1)]->setText(count);
+    SetCell(CellOf(0, channel), count);
     const QString uv = QStringLiteral("мкВ");
     const QString bits = QStringLiteral("бит");
     const struct
@@ -162,20 +201,20 @@ void NoiseTable::ShowChannel(int channel, const record::NoiseFigures &f, std::si
         if (SameValue(shown, figure.value))
             continue;
         shown = figure.value;
-        cells_[line][static_cast<std::size_t>(channel - 1)]->setText(figure.sign
-                ? Signed(figure.value, figure.decimals, figure.unit)
-                : Number(figure.value, figure.decimals, figure.unit));
+        SetCell(CellOf(static_cast<int>(line), channel),
+            figure.sign ? Signed(figure.value, figure.decimals, figure.unit)
+                        : Number(figure.value, figure.decimals, figure.unit));
     }
 }
 
 QString NoiseTable::Cell(int line, int channel) const
 {
-    return cells_[line][channel - 1]->text();
+    return cells_->Text(CellOf(line, channel));
 }
 
 QString NoiseTable::TemperatureText() const
 {
-    return temperature_->text();
+    return cells_->Text(TemperatureCell);
 }
 
 } // namespace veltar

@@ -8,20 +8,27 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 
-class QLabel;
+class QAccessibleInterface;
 
 namespace veltar {
 
+class TextCells;
+
 // The noise figures of both channels side by side, one figure a line, and
-// the temperature figures below them.
+// the temperature figures below them. The names and headers are labels; the
+// figures change at every row and are painted by the table itself (one
+// paint of the cells that changed), in the places and the look labels
+// would have, and shown to assistive technology as such labels.
 class NoiseTable final : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit NoiseTable(QWidget *parent = nullptr);
+    ~NoiseTable() override;
 
     // `samples` is the N asked for: a smaller count shows as "n из N".
     void Show(const record::NoiseFigures &channel1, const record::NoiseFigures &channel2,
@@ -33,11 +40,23 @@ public:
 
     static constexpr int Lines = 10;
 
-private:
-    void ShowChannel(int channel, const record::NoiseFigures &figures, std::size_t samples);
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
-    std::array<std::array<QLabel *, 2>, Lines> cells_ {};
-    QLabel *temperature_ = nullptr;
+private:
+    static QAccessibleInterface *AccessibleFor(const QString &key, QObject *object);
+    static int CellOf(int line, int channel) { return line * 2 + channel - 1; }
+    static constexpr int TemperatureCell = 2 * Lines;
+
+    void ShowChannel(int channel, const record::NoiseFigures &figures, std::size_t samples);
+    void ShowTemperature(const record::TemperatureFigures &temperature);
+    void SetCell(int cell, const QString &text);
+
+    // Shared with the accessible interfaces, which may outlive the table.
+    std::shared_ptr<TextCells> cells_;
+    // Whether assistive technology listens to the figures being shown.
+    bool announce_ = false;
     // The figures the cells show now (line 0, the count, is not kept): the
     // cells start at "—", as a figure that is not finite shows.
     std::array<std::array<double, 2>, Lines> shownValues_ = [] {
