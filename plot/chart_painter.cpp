@@ -346,7 +346,7 @@ void ChartPainter::PaintTitle(const ChartLayout &layout)
     painter_.setFont(bold);
     painter_.setPen(style::Text());
     const QFontMetricsF metrics(bold, painter_.device());
-    DrawLaidText(painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter,
+    titleBox_ = DrawLaidText(painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter,
         FitsUnelided(view_.title, metrics, layout.title.width())
             ? view_.title
             : metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));

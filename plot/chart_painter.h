@@ -48,6 +48,8 @@ public:
     // Only what lies within `region` will be seen (the rest of the device
     // is clipped away): what lies wholly outside it is not painted.
     void Expose(const QRegion &region);
+    // Where the last PaintStill put the title's text; null where it did not.
+    const QRectF &TitleBox() const { return titleBox_; }
     // The device pixels a unit of the painter's device.
     double Ratio() const;
     QPainter &Painter() { return painter_; }
@@ -80,6 +82,7 @@ private:
     const QFont &font_;
     const QFontMetricsF &metrics_;
     std::optional<QRegion> exposed_;
+    QRectF titleBox_;
 };
 
 } // namespace veltar::plot

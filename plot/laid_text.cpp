@@ -105,16 +105,17 @@ bool Suits(const QPainter &painter, int flags, const QString &text)
 
 } // namespace
 
-void DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text)
+QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text)
 {
+    QRectF drawn;
     if (!Suits(painter, flags, text)) {
-        painter.drawText(rect, flags, text);
-        return;
+        painter.drawText(rect, flags, text, &drawn);
+        return drawn;
     }
     const Laid &laid = LaidFor(text, painter.font(), painter.device());
     if (laid.runs.isEmpty()) {
-        painter.drawText(rect, flags, text);
-        return;
+        painter.drawText(rect, flags, text, &drawn);
+        return drawn;
     }
     const qreal top = (flags & Qt::AlignVCenter) != 0 ? (rect.height() - laid.height) / 2 : 0;
     qreal left = 0;
@@ -139,6 +140,7 @@ void DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QStrin
         painter.drawGlyphRun(origin, run);
     if (clip)
         painter.restore();
+    return box;
 }
 
 } // namespace veltar::plot

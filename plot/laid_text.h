@@ -13,7 +13,8 @@ namespace veltar::plot {
 // its picture moves on, and laying a text out costs more than drawing it.
 // Anything but one unwrapped line aligned left, right or centred in the
 // rect, and top or centred in it, goes to drawText itself, as does any
-// device but an image or a widget.
-void DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
+// device but an image or a widget. Gives the box the line takes, as
+// drawText's bounding rectangle.
+QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
 
 } // namespace veltar::plot

@@ -300,6 +300,15 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
                 tick(t);
             },
             8},
+        // Only as far as the longer title changes on screen.
+        {"a shorter title, then a longer one",
+            [tick](DenseTimeChartPictures &t) {
+                t.chart.SetTitle(t.next % 2 == 0
+                        ? QStringLiteral("VELTAR")
+                        : QStringLiteral("VELTAR-2T V1.0, с %1 и далее").arg(t.next));
+                tick(t);
+            },
+            4},
         {"everything", FollowEverythingAfterManyRowsMore, 1},
         {"rows dropping the oldest, following everything", tick, 30},
         {"nothing new", none, 1},

@@ -110,7 +110,7 @@ void TimeChart::SetTitle(const QString &title)
         update();
         return;
     }
-    update(titleBand_);
+    update(TitleSeen(titleRight_));
 }
 
 void TimeChart::SetShowTemperature(bool show)
@@ -268,6 +268,17 @@ QRect TimeChart::TitleBand(const plot::ChartLayout &layout) const
     return QRectF(0, title.top() - 2, width(), title.height() + 4).toAlignedRect() & rect();
 }
 
+// The part of the title's band a title ending at `right` can change on
+// screen: right of it the band is background, old title or new.
+QRect TimeChart::TitleSeen(double right) const
+{
+    if (!(right > 0))
+        return titleBand_;
+    QRect seen = titleBand_;
+    seen.setRight(std::min(seen.right(), static_cast<int>(std::ceil(right)) + 3));
+    return seen;
+}
+
 // The title or a panel with a new scale: its band of the still part (the
 // title; a panel's caption, value labels, grid and frame) is painted again,
 // and the band on screen after it. The still part is painted whole under a
@@ -284,9 +295,13 @@ void TimeChart::RepaintBands(const Picture &next, const StillBands &changed)
         bands.push_back(
             QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect());
     }
+    const double titleBefore = titleRight_;
     PaintStill(next.view, next.scene, bands);
-    for (const QRect &band : bands)
-        update(band);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        // A new title changes the band only as far as the longer title.
+        const bool title = changed.title && i == 0;
+        update(title ? TitleSeen(std::max(titleBefore, titleRight_)) : bands[i]);
+    }
     stillKey_ = next.key;
 }
 
@@ -425,6 +440,7 @@ void TimeChart::PaintStill(
     plot::ChartPainter chart(painter, QRectF(rect()), view);
     if (bands.empty()) {
         chart.PaintStill(scene);
+        titleRight_ = chart.TitleBox().isNull() ? -1 : chart.TitleBox().right();
         return;
     }
     for (const QRect &band : bands) {
@@ -434,6 +450,8 @@ void TimeChart::PaintStill(
         chart.PaintStill(scene);
         painter.restore();
     }
+    if (!chart.TitleBox().isNull())
+        titleRight_ = chart.TitleBox().right();
 }
 
 // The still part with the moving part over it.

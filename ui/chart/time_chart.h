@@ -110,6 +110,7 @@ private:
     };
     std::optional<StillBands> ChangedBands(const plot::StillKey &key) const;
     QRect TitleBand(const plot::ChartLayout &layout) const;
+    QRect TitleSeen(double right) const;
     void RepaintBands(const Picture &next, const StillBands &changed);
     plot::ChartView ViewportView() const;
     bool OnWholeColumns() const;
@@ -135,6 +136,7 @@ private:
     QImage still_;
     plot::StillKey stillKey_;
     QRect titleBand_; // where the still part painted last has its title
+    double titleRight_ = -1; // where its title's text ends; -1: not known
     // The whole last picture, once it was painted twice the same; laid down
     // again while its grid, its still part and the data's version stay.
     QImage picture_;
