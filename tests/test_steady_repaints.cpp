@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 

@@ -206,7 +206,8 @@ void TextCells::MarkChanged(const Cell &cell, bool hadGlyphs)
     const QRect room = cell.item->geometry();
     if (room.isEmpty())
         return;
-    const QRect changed = hadGlyphs && cell.glyphs
+    // What the style paints (see PaintCells) changes as a whole.
+    const QRect changed = PaintsGlyphs() && hadGlyphs && cell.glyphs
         ? ChangedSpan(cell.before, cell.line, room, cell.alignRight)
         : room;
     if (!changed.isEmpty())
@@ -258,12 +259,18 @@ void TextCells::Paint(QPainter &painter, const QRegion &region)
     PaintCells(painter, region);
 }
 
+// A disabled owner greys its texts (some styles etch them), and another
+// direction places them otherwise: the style paints those.
+bool TextCells::PaintsGlyphs() const
+{
+    return owner_.isEnabled() && owner_.layoutDirection() == Qt::LeftToRight;
+}
+
 void TextCells::PaintCells(QPainter &painter, const QRegion &region)
 {
     // The glyphs that reach into the region go out as one run: one call,
-    // one pen. A disabled owner greys its text, and another direction
-    // places it otherwise: the style paints those.
-    const bool glyphsPaint = owner_.isEnabled() && owner_.layoutDirection() == Qt::LeftToRight;
+    // one pen.
+    const bool glyphsPaint = PaintsGlyphs();
     LabelGlyphs &glyphs = Glyphs();
     QList<quint32> indexes;
     QList<QPointF> positions;

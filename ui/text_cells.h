@@ -96,6 +96,7 @@ private:
     bool Grow(Cell &cell);
     // Keeps for RepaintChanged the part of the cell the new text changes.
     void MarkChanged(const Cell &cell, bool hadGlyphs);
+    bool PaintsGlyphs() const;
     void PaintCells(QPainter &painter, const QRegion &region);
     void PaintWithoutGlyphs(QPainter &painter, const Cell &cell);
 

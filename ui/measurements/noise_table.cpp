@@ -74,11 +74,11 @@ NoiseTable::NoiseTable(QWidget *parent)
     : QWidget(parent)
     , cells_(std::make_shared<TextCells>(*this))
 {
-    static const bool accessible = [] {
+    // Assistive technology asks for the table's interface through this.
+    [[maybe_unused]] static const bool accessible = [] {
         QAccessible::installFactory(&NoiseTable::AccessibleFor);
         return true;
     }();
-    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("NoiseTable"));
     setAccessibleName(QStringLiteral("Шумовые характеристики"));
     // The table fills its own background, so a new figure repaints the
