@@ -276,8 +276,7 @@ void ChartPainter::PaintCaption(
     painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);
-    DrawLaidText(painter_, textBox, Qt::AlignLeft | Qt::AlignVCenter,
-        metrics_.elidedText(text, Qt::ElideRight, textBox.width()));
+    DrawLaidText(painter_, textBox, Qt::AlignLeft | Qt::AlignVCenter, text, Qt::ElideRight);
 }
 
 // On a raster device the line goes through a layer, one pixel a column, as
@@ -345,30 +344,9 @@ void ChartPainter::PaintTitle(const ChartLayout &layout)
     bold.setPixelSize(font_.pixelSize() + 1);
     painter_.setFont(bold);
     painter_.setPen(style::Text());
-    const QFontMetricsF metrics(bold, painter_.device());
-    titleBox_ = DrawLaidText(painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter,
-        FitsUnelided(view_.title, metrics, layout.title.width())
-            ? view_.title
-            : metrics.elidedText(view_.title, Qt::ElideRight, layout.title.width()));
+    titleBox_ = DrawLaidText(
+        painter_, layout.title, Qt::AlignLeft | Qt::AlignVCenter, view_.title, Qt::ElideRight);
     painter_.setFont(font_);
-}
-
-// Whether `text` fits `width` for certain, told from its characters'
-// advances with room to spare for what shaping may add: eliding shapes the
-// text, at a cost like painting it, and a title that fits is the same
-// elided or not.
-bool ChartPainter::FitsUnelided(const QString &text, const QFontMetricsF &metrics, double width)
-{
-    const double spare = 2 * metrics.maxWidth();
-    double advances = 0;
-    for (const QChar c : text) {
-        if (c.isSurrogate() || c.category() == QChar::Mark_NonSpacing)
-            return false;
-        advances += metrics.horizontalAdvance(c);
-        if (advances + spare > width)
-            return false;
-    }
-    return true;
 }
 
 } // namespace veltar::plot

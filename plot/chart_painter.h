@@ -71,7 +71,6 @@ private:
     void PaintDots(const QPolygonF &dots);
     void PaintNote(const QRectF &plot, const QString &text);
     void PaintTitle(const ChartLayout &layout);
-    static bool FitsUnelided(const QString &text, const QFontMetricsF &metrics, double width);
     void SetUp();
     bool Exposed(const QRectF &rows) const;
 

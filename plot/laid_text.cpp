@@ -1,5 +1,7 @@
 #include "laid_text.h"
 
+#include "label_glyphs.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -37,7 +39,20 @@ struct FontTexts
     QFont font;
     int dpiX = 0;
     int dpiY = 0;
+    // Texts are put together from characters, and from the stretches of
+    // characters that shape together, laid out apart (Compose); a text
+    // that cannot be is laid out whole. Both kinds of layout are kept.
+    std::unique_ptr<LabelGlyphs> glyphs;
     QHash<QString, Laid> texts;
+};
+
+// A line put together from pieces: its glyphs, all from one font.
+struct Composed
+{
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    qreal width = 0;
+    qreal height = 0;
 };
 
 // What a text position becomes in the layout's fixed point (1/64 of a
@@ -64,7 +79,7 @@ Laid LayOut(const QString &text, const QFont &font, QPaintDevice *device)
     return laid;
 }
 
-const Laid &LaidFor(const QString &text, const QFont &font, QPaintDevice *device)
+FontTexts &TextsFor(const QFont &font, QPaintDevice *device)
 {
     thread_local std::vector<std::unique_ptr<FontTexts>> fonts;
     const int dpiX = device->logicalDpiX();
@@ -77,15 +92,105 @@ const Laid &LaidFor(const QString &text, const QFont &font, QPaintDevice *device
     if (kept == nullptr) {
         if (fonts.size() >= MaxFontsKept)
             fonts.clear();
-        fonts.push_back(std::make_unique<FontTexts>(FontTexts {font, dpiX, dpiY, {}}));
+        fonts.push_back(std::make_unique<FontTexts>(
+            FontTexts {font, dpiX, dpiY, std::make_unique<LabelGlyphs>(font, *device), {}}));
         kept = fonts.back().get();
     }
-    const auto known = kept->texts.constFind(text);
-    if (known != kept->texts.constEnd())
+    return *kept;
+}
+
+const Laid &LaidFor(const QString &text, FontTexts &kept, QPaintDevice *device)
+{
+    const auto known = kept.texts.constFind(text);
+    if (known != kept.texts.constEnd())
         return *known;
-    if (kept->texts.size() >= MaxTextsKept)
-        kept->texts.clear();
-    return *kept->texts.insert(text, LayOut(text, font, device));
+    if (kept.texts.size() >= MaxTextsKept)
+        kept.texts.clear();
+    return *kept.texts.insert(text, LayOut(text, kept.font, device));
+}
+
+// Puts `text` together from pieces: each character alone, or a stretch of
+// characters that shape together (a kerned pair) laid out as one. Between
+// pieces the characters keep their advances side by side, so each piece
+// sits where a layout of the whole line puts it. False where a piece is not
+// one run of the font the characters come from, or the text starts or ends
+// with a space (which a laid-out line does not count in its width).
+bool Compose(const QString &text, FontTexts &kept, QPaintDevice *device, Composed &line)
+{
+    LabelGlyphs &glyphs = *kept.glyphs;
+    if (text.front().isSpace() || text.back().isSpace())
+        return false;
+    const qsizetype size = text.size();
+    for (qsizetype first = 0; first < size;) {
+        qsizetype end = first + 1;
+        while (
+            end < size && !glyphs.PairKeepsAdvances(text[end - 1].unicode(), text[end].unicode()))
+            ++end;
+        qreal advance = 0;
+        qreal height = 0;
+        if (end - first == 1) {
+            const LabelGlyphs::Glyph glyph = glyphs.GlyphOf(text[first].unicode());
+            if (!glyph.usable)
+                return false;
+            line.indexes.append(glyph.index);
+            line.positions.append(QPointF(line.width, 0) + glyph.offset);
+            advance = glyph.advance;
+            height = glyph.height;
+        } else {
+            // Copied before the next piece is laid out and kept.
+            const Laid &laid = LaidFor(text.mid(first, end - first), kept, device);
+            if (laid.runs.size() != 1 || !glyphs.RawFont()
+                || !(laid.runs[0].rawFont() == *glyphs.RawFont()))
+                return false;
+            line.indexes.append(laid.runs[0].glyphIndexes());
+            for (const QPointF &position : laid.runs[0].positions())
+                line.positions.append(QPointF(line.width, 0) + position);
+            advance = laid.advance;
+            height = laid.height;
+        }
+        if (first > 0 && height != line.height)
+            return false;
+        line.height = height;
+        line.width += advance;
+        first = end;
+    }
+    return glyphs.RawFont().has_value();
+}
+
+// Where drawText puts a line `width` wide and `height` high in `rect`, and
+// the box it takes there.
+struct Placed
+{
+    QPointF origin;
+    QRectF box;
+};
+
+Placed Place(const QRectF &rect, int flags, qreal advance, qreal width, qreal height)
+{
+    const qreal top = (flags & Qt::AlignVCenter) != 0 ? (rect.height() - height) / 2 : 0;
+    const auto leftOf = [&](qreal extent) {
+        if ((flags & Qt::AlignRight) != 0)
+            return rect.width() - extent;
+        return (flags & Qt::AlignHCenter) != 0 ? (rect.width() - extent) / 2 : 0;
+    };
+    return {QPointF(FixedPoint(rect.x() + leftOf(advance)), FixedPoint(rect.y() + top)),
+        QRectF(rect.x() + leftOf(width), rect.y() + top, width, height)};
+}
+
+// Draws what `draw` lays down at the origin, clipped to `rect` where the
+// text's box leaves it, as drawText clips.
+template <typename Draw>
+QRectF DrawPlaced(QPainter &painter, const QRectF &rect, const Placed &placed, Draw draw)
+{
+    const bool clip = !rect.contains(placed.box);
+    if (clip) {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+    }
+    draw(placed.origin);
+    if (clip)
+        painter.restore();
+    return placed.box;
 }
 
 bool Suits(const QPainter &painter, int flags, const QString &text)
@@ -105,42 +210,46 @@ bool Suits(const QPainter &painter, int flags, const QString &text)
 
 } // namespace
 
-QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text)
+QRectF DrawLaidText(
+    QPainter &painter, const QRectF &rect, int flags, const QString &text, Qt::TextElideMode elide)
 {
     QRectF drawn;
+    const auto elided = [&] {
+        return QFontMetricsF(painter.font(), painter.device())
+            .elidedText(text, elide, rect.width());
+    };
     if (!Suits(painter, flags, text)) {
-        painter.drawText(rect, flags, text, &drawn);
+        painter.drawText(rect, flags, elide == Qt::ElideNone ? text : elided(), &drawn);
         return drawn;
     }
-    const Laid &laid = LaidFor(text, painter.font(), painter.device());
+    FontTexts &kept = TextsFor(painter.font(), painter.device());
+    Composed line;
+    const bool composed = Compose(text, kept, painter.device(), line);
+    const qreal width = composed ? line.width : LaidFor(text, kept, painter.device()).width;
+    if (elide != Qt::ElideNone && width > rect.width())
+        return DrawLaidText(painter, rect, flags, elided());
+    if (composed) {
+        const Placed placed = Place(rect, flags, line.width, line.width, line.height);
+        return DrawPlaced(painter, rect, placed, [&](const QPointF &origin) {
+            for (QPointF &position : line.positions)
+                position += origin;
+            QGlyphRun run;
+            run.setRawFont(*kept.glyphs->RawFont());
+            run.setGlyphIndexes(line.indexes);
+            run.setPositions(line.positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        });
+    }
+    const Laid &laid = LaidFor(text, kept, painter.device());
     if (laid.runs.isEmpty()) {
         painter.drawText(rect, flags, text, &drawn);
         return drawn;
     }
-    const qreal top = (flags & Qt::AlignVCenter) != 0 ? (rect.height() - laid.height) / 2 : 0;
-    qreal left = 0;
-    if ((flags & Qt::AlignRight) != 0)
-        left = rect.width() - laid.advance;
-    else if ((flags & Qt::AlignHCenter) != 0)
-        left = (rect.width() - laid.advance) / 2;
-    // The text's own box: one that leaves the rect is clipped to it.
-    qreal boxLeft = 0;
-    if ((flags & Qt::AlignRight) != 0)
-        boxLeft = rect.width() - laid.width;
-    else if ((flags & Qt::AlignHCenter) != 0)
-        boxLeft = (rect.width() - laid.width) / 2;
-    const QRectF box(rect.x() + boxLeft, rect.y() + top, laid.width, laid.height);
-    const bool clip = !rect.contains(box);
-    if (clip) {
-        painter.save();
-        painter.setClipRect(rect, Qt::IntersectClip);
-    }
-    const QPointF origin(FixedPoint(rect.x() + left), FixedPoint(rect.y() + top));
-    for (const QGlyphRun &run : laid.runs)
-        painter.drawGlyphRun(origin, run);
-    if (clip)
-        painter.restore();
-    return box;
+    const Placed placed = Place(rect, flags, laid.advance, laid.width, laid.height);
+    return DrawPlaced(painter, rect, placed, [&](const QPointF &origin) {
+        for (const QGlyphRun &run : laid.runs)
+            painter.drawGlyphRun(origin, run);
+    });
 }
 
 } // namespace veltar::plot

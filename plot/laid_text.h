@@ -14,7 +14,10 @@ namespace veltar::plot {
 // Anything but one unwrapped line aligned left, right or centred in the
 // rect, and top or centred in it, goes to drawText itself, as does any
 // device but an image or a widget. Gives the box the line takes, as
-// drawText's bounding rectangle.
-QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text);
+// drawText's bounding rectangle. With `elide`, a text wider than the rect
+// is first elided as QFontMetricsF::elidedText does, and one that fits is
+// not measured again.
+QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
+    Qt::TextElideMode elide = Qt::ElideNone);
 
 } // namespace veltar::plot

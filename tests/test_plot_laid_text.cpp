@@ -1,6 +1,7 @@
 #include "laid_text.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -63,6 +64,11 @@ TEST(LaidText, PaintsWhatDrawTextPaints)
             false},
         {QRectF(10, 5, 120, 18), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("12:34:50"),
             false},
+        // Kerned pairs, laid out together, between characters put side by side.
+        {QRectF(3.5, 2.25, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("VELTAR-2T V1.0, с 01.01.2027 00:00:07"), true},
+        {QRectF(7.75, 3, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("AVATAR, Tyr, LTA \"Ту\" WAVE 7.7"), false},
     };
     for (const qreal ratio : {1.0, 2.0}) {
         for (const TextCase &c : cases) {
@@ -74,6 +80,37 @@ TEST(LaidText, PaintsWhatDrawTextPaints)
             blank.fill(Qt::white);
             EXPECT_NE(laid, blank) << "nothing drawn";
         }
+    }
+}
+
+// A title too wide for its room is elided as elidedText elides it; one
+// that fits, to the pixel, is drawn whole.
+TEST(LaidText, ElidesWhatDoesNotFit)
+{
+    const QString title = QStringLiteral("VELTAR-2T V1.0, с 17.12.2026 16:56:27");
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QFont font = QPainter(&probe).font();
+    font.setPixelSize(13);
+    font.setBold(true);
+    const qreal natural = QFontMetricsF(font, &probe).horizontalAdvance(title);
+    for (const qreal width : {natural + 20, natural, natural - 0.5, natural / 2, 12.0}) {
+        SCOPED_TRACE(width);
+        QImage images[2];
+        for (int laid = 0; laid < 2; ++laid) {
+            QImage &image = images[laid];
+            image = QImage(420, 30, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            const QRectF room(4.25, 3, width, 22);
+            if (laid == 1)
+                DrawLaidText(
+                    painter, room, Qt::AlignLeft | Qt::AlignVCenter, title, Qt::ElideRight);
+            else
+                painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter,
+                    QFontMetricsF(font, &image).elidedText(title, Qt::ElideRight, width));
+        }
+        EXPECT_EQ(images[1], images[0]);
     }
 }
 

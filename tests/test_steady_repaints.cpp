@@ -278,7 +278,7 @@ TEST(PlainTextLabel, SharedGlyphsPaintWhatAQLabelPaints)
     };
     const auto setOf = [](veltar::PlainTextLabel *plain) {
         // The set a label paints from (made anew while no label holds it).
-        return veltar::LabelGlyphs::For(plain->font(), *plain).get();
+        return veltar::plot::LabelGlyphs::For(plain->font(), *plain).get();
     };
 
     // The first label lays the pairs out; the second paints from them.

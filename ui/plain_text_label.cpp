@@ -36,25 +36,25 @@ bool PlainTextLabel::CanPaintItself() const
         && textInteractionFlags() == Qt::LinksAccessibleByMouse;
 }
 
-LabelGlyphs &PlainTextLabel::Glyphs()
+plot::LabelGlyphs &PlainTextLabel::Glyphs()
 {
     // The font and the screen's resolution can change without an event this
     // label sees (a window moved to another screen): checked at each paint.
-    if (!glyphs_ || LabelGlyphs::KeyOf(font(), *this) != glyphs_->Identity())
-        glyphs_ = LabelGlyphs::For(font(), *this);
+    if (!glyphs_ || plot::LabelGlyphs::KeyOf(font(), *this) != glyphs_->Identity())
+        glyphs_ = plot::LabelGlyphs::For(font(), *this);
     return *glyphs_;
 }
 
 bool PlainTextLabel::PaintGlyphs()
 {
-    LabelGlyphs &glyphs = Glyphs();
-    LabelGlyphs::Line line;
+    plot::LabelGlyphs &glyphs = Glyphs();
+    plot::LabelGlyphs::Line line;
     if (!glyphs.LayOutLine(text(), line))
         return false;
     if (line.indexes.empty())
         return true;
     const QPointF origin
-        = LabelGlyphs::Origin(line, contentsRect(), (alignment() & Qt::AlignRight) != 0);
+        = plot::LabelGlyphs::Origin(line, contentsRect(), (alignment() & Qt::AlignRight) != 0);
     QList<QPointF> positions;
     positions.reserve(static_cast<qsizetype>(line.positions.size()));
     for (const QPointF &position : line.positions)

@@ -6,7 +6,9 @@
 
 namespace veltar {
 
+namespace plot {
 class LabelGlyphs;
+} // namespace plot
 
 // A label of one line of plain text that changes often (a figure, a count)
 // and paints it as QLabel does, pixel for pixel, without laying the text out
@@ -36,11 +38,11 @@ protected:
 private:
     bool CanPaintItself() const;
     // The glyphs of the label's font at its resolution now.
-    LabelGlyphs &Glyphs();
+    plot::LabelGlyphs &Glyphs();
     // Paints the text from the kept glyphs; false when it cannot.
     bool PaintGlyphs();
 
-    std::shared_ptr<LabelGlyphs> glyphs_;
+    std::shared_ptr<plot::LabelGlyphs> glyphs_;
     int fallbacks_ = 0;
 };
 

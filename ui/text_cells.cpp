@@ -18,7 +18,7 @@ namespace veltar {
 
 namespace {
 
-using Line = LabelGlyphs::Line;
+using Line = plot::LabelGlyphs::Line;
 
 // Sums of the same advances in another order.
 constexpr qreal Rounding = 1e-3;
@@ -41,8 +41,8 @@ QSize RoomOf(const QWidget &owner, const QString &text, bool alignRight)
 // land in the same places.
 QRect ChangedSpan(const Line &before, const Line &after, const QRect &room, bool alignRight)
 {
-    const QPointF from = LabelGlyphs::Origin(before, room, alignRight);
-    const QPointF to = LabelGlyphs::Origin(after, room, alignRight);
+    const QPointF from = plot::LabelGlyphs::Origin(before, room, alignRight);
+    const QPointF to = plot::LabelGlyphs::Origin(after, room, alignRight);
     if (from.y() != to.y())
         return room;
     const std::size_t n = before.indexes.size();
@@ -150,13 +150,13 @@ int TextCells::CellOf(const QLayoutItem *item) const
     return found == cells_.end() ? -1 : static_cast<int>(found - cells_.begin());
 }
 
-LabelGlyphs &TextCells::Glyphs()
+plot::LabelGlyphs &TextCells::Glyphs()
 {
     // The screen's resolution can change without an event the owner sees
     // (its window moved to another screen): checked at each use.
-    if (glyphs_ && LabelGlyphs::KeyOf(owner_.font(), owner_) == glyphs_->Identity())
+    if (glyphs_ && plot::LabelGlyphs::KeyOf(owner_.font(), owner_) == glyphs_->Identity())
         return *glyphs_;
-    glyphs_ = LabelGlyphs::For(owner_.font(), owner_);
+    glyphs_ = plot::LabelGlyphs::For(owner_.font(), owner_);
     for (Cell &cell : cells_) {
         cell.glyphs = glyphs_->LayOutLine(cell.text, cell.line);
         cell.widest = -1;
@@ -186,7 +186,7 @@ bool TextCells::SetText(int index, const QString &text)
         return false;
     // The set in use: whether the font or resolution changed is asked once
     // for all the new texts, when they are repainted.
-    LabelGlyphs &glyphs = glyphs_ ? *glyphs_ : Glyphs();
+    plot::LabelGlyphs &glyphs = glyphs_ ? *glyphs_ : Glyphs();
     std::swap(cell.line, cell.before);
     const bool hadGlyphs = cell.glyphs;
     cell.text = text;
@@ -219,7 +219,7 @@ void TextCells::RepaintChanged()
     if (changed_.empty())
         return;
     // A new set lays every cell out again and repaints them all.
-    const LabelGlyphs *inUse = glyphs_.get();
+    const plot::LabelGlyphs *inUse = glyphs_.get();
     if (&Glyphs() != inUse) {
         changed_.clear();
         return;
@@ -271,7 +271,7 @@ void TextCells::PaintCells(QPainter &painter, const QRegion &region)
     // The glyphs that reach into the region go out as one run: one call,
     // one pen.
     const bool glyphsPaint = PaintsGlyphs();
-    LabelGlyphs &glyphs = Glyphs();
+    plot::LabelGlyphs &glyphs = Glyphs();
     QList<quint32> indexes;
     QList<QPointF> positions;
     std::size_t most = 0;
@@ -288,7 +288,7 @@ void TextCells::PaintCells(QPainter &painter, const QRegion &region)
             PaintWithoutGlyphs(painter, cell);
             continue;
         }
-        const QPointF origin = LabelGlyphs::Origin(cell.line, rect, cell.alignRight);
+        const QPointF origin = plot::LabelGlyphs::Origin(cell.line, rect, cell.alignRight);
         for (std::size_t i = 0; i < cell.line.indexes.size(); ++i) {
             if (origin.x() + cell.line.ink[i].right <= left
                 || origin.x() + cell.line.ink[i].left >= right)

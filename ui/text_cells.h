@@ -80,8 +80,8 @@ private:
         TextCellItem *item = nullptr;
         // The text's glyphs, when `glyphs`; the text before keeps its own
         // in `before` until the next, so that neither allocates anew.
-        LabelGlyphs::Line line;
-        LabelGlyphs::Line before;
+        plot::LabelGlyphs::Line line;
+        plot::LabelGlyphs::Line before;
         bool glyphs = false;
         // The laid-out width of the widest text measured; negative when
         // none could be told apart by its glyphs' advances.
@@ -91,7 +91,7 @@ private:
     static std::size_t Index(int cell) { return static_cast<std::size_t>(cell); }
     // The glyphs of the owner's font at its resolution now; a new set lays
     // every cell out again and repaints them.
-    LabelGlyphs &Glyphs();
+    plot::LabelGlyphs &Glyphs();
     // Widens the cell's room to its text's; true when it grew.
     bool Grow(Cell &cell);
     // Keeps for RepaintChanged the part of the cell the new text changes.
@@ -102,7 +102,7 @@ private:
 
     QWidget &owner_;
     std::vector<Cell> cells_;
-    std::shared_ptr<LabelGlyphs> glyphs_;
+    std::shared_ptr<plot::LabelGlyphs> glyphs_;
     std::vector<QRect> changed_;
     int measured_ = 0;
     int fallbacks_ = 0;

@@ -15,7 +15,7 @@ class QPaintDevice;
 class QRect;
 class QString;
 
-namespace veltar {
+namespace veltar::plot {
 
 // The glyphs of one font at one resolution, as a one-line layout gives them
 // character by character, and which neighbouring characters keep their
@@ -98,4 +98,4 @@ private:
     std::optional<QRawFont> rawFont_;
 };
 
-} // namespace veltar
+} // namespace veltar::plot

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace veltar {
+namespace veltar::plot {
 
 namespace {
 
@@ -162,4 +162,4 @@ QPointF LabelGlyphs::Origin(const Line &line, const QRect &room, bool alignRight
     return {FixedPoint(room.x() + left), FixedPoint(room.y() + (room.height() - line.height) / 2)};
 }
 
-} // namespace veltar
+} // namespace veltar::plot
