@@ -5,6 +5,7 @@
 #include "event_counter.h"
 #include "noise_table.h"
 #include "on_screen.h"
+#include "sample_noise_figures.h"
 #include "steady_label_box.h"
 #include "text_cell_item.h"
 #include "text_cells.h"
@@ -34,20 +35,12 @@ void Settle()
     QApplication::processEvents();
 }
 
+// Fewer readings than asked for, some of them at full scale.
 veltar::record::NoiseFigures SomeFigures()
 {
-    veltar::record::NoiseFigures f;
+    veltar::record::NoiseFigures f = veltar::testing::SampleNoiseFigures();
     f.count = 200;
     f.fullScaleCount = 3;
-    f.meanVolts = 1.234567;
-    f.sigmaMicrovolts = 0.8125;
-    f.sigmaCodes = 2.5;
-    f.peakToPeakMicrovolts = 5.5;
-    f.peakToPeakCodes = 17;
-    f.effectiveBits = 22.68;
-    f.noiseFreeBits = 19.9;
-    f.driftMicrovoltsPerMinute = -0.125;
-    f.sigmaDetrendedMicrovolts = 0.75;
     return f;
 }
 

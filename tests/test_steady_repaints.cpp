@@ -9,6 +9,7 @@
 #include "noise_table.h"
 #include "on_screen.h"
 #include "plain_text_label.h"
+#include "sample_noise_figures.h"
 #include "steady_label_box.h"
 
 #include <QApplication>
@@ -309,17 +310,7 @@ TEST(PlainTextLabel, SharedGlyphsPaintWhatAQLabelPaints)
 // without readings, figures that are not finite.
 TEST(NoiseTable, CellsShowTheirFiguresWhateverCameBefore)
 {
-    veltar::record::NoiseFigures some;
-    some.count = 256;
-    some.meanVolts = 1.234567;
-    some.sigmaMicrovolts = 0.8125;
-    some.sigmaCodes = 2.5;
-    some.peakToPeakMicrovolts = 5.5;
-    some.peakToPeakCodes = 17;
-    some.effectiveBits = 22.68;
-    some.noiseFreeBits = 19.9;
-    some.driftMicrovoltsPerMinute = -0.125;
-    some.sigmaDetrendedMicrovolts = 0.75;
+    const veltar::record::NoiseFigures some = veltar::testing::SampleNoiseFigures();
     veltar::record::NoiseFigures moved = some;
     moved.meanVolts = 1.234568;
     moved.sigmaMicrovolts = 0.8126;
