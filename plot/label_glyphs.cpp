@@ -83,6 +83,8 @@ LabelGlyphs::LabelGlyphs(const QFont &font, const QPaintDevice &device)
 
 const LabelGlyphs::Glyph &LabelGlyphs::GlyphOf(char16_t c)
 {
+    if (c < AsciiEnd && asciiKnown_[c])
+        return asciiGlyphs_[c];
     auto known = glyphs_.constFind(c);
     if (known != glyphs_.constEnd())
         return *known;
@@ -102,11 +104,20 @@ const LabelGlyphs::Glyph &LabelGlyphs::GlyphOf(char16_t c)
                 outline.left(), outline.right()};
         }
     }
+    if (c < AsciiEnd) {
+        asciiGlyphs_[c] = glyph;
+        asciiKnown_[c] = true;
+        return asciiGlyphs_[c];
+    }
     return *glyphs_.insert(c, glyph);
 }
 
 bool LabelGlyphs::PairKeepsAdvances(char16_t a, char16_t b)
 {
+    const bool ascii = a < AsciiEnd && b < AsciiEnd;
+    std::uint8_t *const asciiPair = ascii ? &asciiPairs_[a * AsciiEnd + b] : nullptr;
+    if (asciiPair != nullptr && *asciiPair != Unknown)
+        return *asciiPair == Keeps;
     const std::uint32_t key = (std::uint32_t {a} << 16) | b;
     auto known = pairs_.constFind(key);
     if (known != pairs_.constEnd())
@@ -124,6 +135,10 @@ bool LabelGlyphs::PairKeepsAdvances(char16_t a, char16_t b)
             && positions[0] == first.offset
             && positions[1] == QPointF(first.advance, 0) + second.offset
             && laid.advance == first.advance + second.advance;
+    }
+    if (asciiPair != nullptr) {
+        *asciiPair = keeps ? Keeps : Shapes;
+        return keeps;
     }
     return *pairs_.insert(key, keeps);
 }

@@ -94,6 +94,13 @@ private:
     Key key_;
     QFont font_; // resolved for the device's resolution
     QHash<char16_t, Glyph> glyphs_;
+    // The first 128 characters (digits, signs, Latin letters: what figures
+    // are made of) and their pairs are kept in tables of their own.
+    static constexpr char16_t AsciiEnd = 128;
+    std::vector<Glyph> asciiGlyphs_ = std::vector<Glyph>(AsciiEnd);
+    std::vector<bool> asciiKnown_ = std::vector<bool>(AsciiEnd, false);
+    enum : std::uint8_t { Unknown, Keeps, Shapes };
+    std::vector<std::uint8_t> asciiPairs_ = std::vector<std::uint8_t>(AsciiEnd * AsciiEnd, Unknown);
     QHash<std::uint32_t, bool> pairs_;
     std::optional<QRawFont> rawFont_;
 };
