@@ -117,9 +117,35 @@ void TraceLayer::CopyIntoRing(const QImage &from, const QRect &pixels)
     }
 }
 
-QRect TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last)
+std::vector<QRect> TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid,
+    const std::vector<std::pair<int, int>> &ranges)
 {
-    if (image_.isNull() || first > last)
+    std::vector<QRect> repainted;
+    if (image_.isNull())
+        return repainted;
+    // Painted on a picture laid out from the first column, as a fresh one
+    // is (a line is cut where the picture ends, which sets how its edge
+    // pixels come out), then copied into the ring; one painter for all.
+    thread_local QImage scratch;
+    if (scratch.size() != image_.size())
+        scratch = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&scratch);
+        for (const auto &[first, last] : ranges) {
+            const QRect pixels = RepaintRange(painter, envelope, grid, first, last);
+            if (!pixels.isEmpty())
+                repainted.push_back(pixels);
+        }
+    }
+    for (const QRect &pixels : repainted)
+        CopyIntoRing(scratch, pixels);
+    return repainted;
+}
+
+QRect TraceLayer::RepaintRange(
+    QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first, int last) const
+{
+    if (first > last)
         return {};
     // A changed column moves the lines to its used neighbours, however far.
     const int from = PreviousUsed(envelope, first);
@@ -134,21 +160,13 @@ QRect TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid, int 
     int contextEnd = to;
     for (int i = 0; i < ContextColumns; ++i)
         contextEnd = NextUsed(envelope, grid, contextEnd);
-    // Painted on a picture laid out from the first column, as a fresh one
-    // is (a line is cut where the picture ends, which sets how its edge
-    // pixels come out), then copied into the ring.
-    thread_local QImage scratch;
-    if (scratch.size() != image_.size())
-        scratch = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter painter(&scratch);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(pixels, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setClipRect(pixels);
-        PaintCells(painter, envelope, grid, context, contextEnd);
-    }
-    CopyIntoRing(scratch, pixels);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(pixels, Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setClipRect(pixels);
+    PaintCells(painter, envelope, grid, context, contextEnd);
+    painter.restore();
     return pixels;
 }
 

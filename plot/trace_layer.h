@@ -56,10 +56,12 @@ public:
         const QColor &color, double ratio, bool dense) const;
     // Moves the picture left by `columns` (the stretch moved on by them).
     void Scroll(int columns);
-    // Paints columns `first` to `last` again (-1 and the grid's column
-    // count: the rows just outside the view), and where the lines from
-    // them reach; gives the pixels painted again (empty: none).
-    QRect Repaint(const Envelope &envelope, const ColumnGrid &grid, int first, int last);
+    // Paints each range of columns, first to last, again (-1 and the grid's
+    // column count: the rows just outside the view), and where the lines
+    // from them reach; gives the pixels painted again, none for a range
+    // that paints nothing.
+    std::vector<QRect> Repaint(const Envelope &envelope, const ColumnGrid &grid,
+        const std::vector<std::pair<int, int>> &ranges);
     // Where pixels of the picture lie on the device it is drawn on, in
     // device pixels.
     QRect OnDevice(const QRect &pixels) const;
@@ -70,6 +72,8 @@ public:
     bool Empty() const { return image_.isNull(); }
 
 private:
+    QRect RepaintRange(QPainter &painter, const Envelope &envelope, const ColumnGrid &grid,
+        int first, int last) const;
     void PaintCells(QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first,
         int last) const;
     QRectF LayerPlot() const;

@@ -37,11 +37,8 @@ KeptLines::Outcome KeptLines::Update(
             continue;
         if (moved && holds) {
             layer.Scroll(change.shift);
-            for (const auto &[first, last] : change.columns) {
-                const QRect pixels = layer.Repaint(envelope, scene.grid, first, last);
-                if (!pixels.isEmpty())
-                    outcome.repainted.push_back(layer.OnDevice(pixels));
-            }
+            for (const QRect &pixels : layer.Repaint(envelope, scene.grid, change.columns))
+                outcome.repainted.push_back(layer.OnDevice(pixels));
         } else {
             layer.Paint(envelope, scene.grid, plot, scene.axes[i], panel.color, ratio);
             outcome.afresh.push_back(i);
