@@ -4,7 +4,6 @@
 #include "chart_painter.h"
 #include "chart_panels.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -65,9 +64,8 @@ QRectF ChartPlotArea(
     if (!(area.width() > 0) || !(area.height() > 0))
         return {};
     const QFont chartFont = ChartFont(font, area);
-    const QFontMetricsF metrics(chartFont, device);
     const ChartLayout layout
-        = LayoutFor(area, metrics, TextWidthsFor(chartFont, device), PanelsOf(view).size());
+        = LayoutFor(area, TextWidthsFor(chartFont, device), PanelsOf(view).size());
     return layout.panels.front().plot.united(layout.panels.back().plot);
 }
 

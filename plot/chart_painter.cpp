@@ -61,7 +61,7 @@ void ChartPainter::PaintStill(const ChartScene &scene)
     SetUp();
     painter_.fillRect(area_, style::Background());
     painter_.setPen(style::Text());
-    const double line = metrics_.height();
+    const double line = LineHeight();
     if (Exposed(scene.layout.timeTitle.adjusted(0, -2, 0, line)))
         DrawLaidText(painter_, scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
             texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
@@ -124,7 +124,7 @@ void ChartPainter::PaintTimeLabels(const ChartScene &scene)
     const QRectF &labels = scene.layout.timeLabels;
     const double labelWidth = planner_.TextWidths().timeLabel;
     painter_.setPen(style::Text());
-    const double height = metrics_.height() + 4;
+    const double height = LineHeight() + 4;
     for (const double tick : scene.timeTicks) {
         const double x = XOf(tick, plot, scene.grid);
         // No time label is three times as wide as the room it is given.
@@ -253,7 +253,7 @@ void ChartPainter::PaintFrame(const QRectF &plot)
 void ChartPainter::PaintValueLabels(const QRectF &plot, const ValueAxis &axis)
 {
     painter_.setPen(style::Text());
-    const double height = metrics_.height();
+    const double height = LineHeight();
     const double right = plot.left() - height * 0.4;
     for (const double tick : axis.ticks) {
         const double y = axis.YOf(tick, plot.top(), plot.bottom());
@@ -270,9 +270,9 @@ void ChartPainter::PaintCaption(
         ? texts::AxisTitle(panel.name, axis.format.unit)
         : texts::AxisTitleWithOffset(panel.name, axis.format.unit, axis.format.offsetText);
     // A swatch of the line's colour before the text.
-    const double swatch = metrics_.height() * 0.8;
+    const double swatch = LineHeight() * 0.8;
     const double middle = caption.center().y();
-    painter_.setPen(QPen(panel.color, std::max(2.0, metrics_.height() / 7)));
+    painter_.setPen(QPen(panel.color, std::max(2.0, LineHeight() / 7)));
     painter_.drawLine(QPointF(caption.left(), middle), QPointF(caption.left() + swatch, middle));
     painter_.setPen(style::Text());
     const QRectF textBox = caption.adjusted(swatch * 1.4, 0, 0, 0);

@@ -73,6 +73,7 @@ private:
     void PaintTitle(const ChartLayout &layout);
     void SetUp();
     bool Exposed(const QRectF &rows) const;
+    double LineHeight() const { return planner_.TextWidths().lineHeight; }
 
     QPainter &painter_;
     ChartPlanner planner_;

@@ -36,11 +36,10 @@ QFont ChartFont(const QFont &base, const QRectF &area)
     return font;
 }
 
-ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics,
-    const ChartTextWidths &widths, std::size_t panelCount)
+ChartLayout LayoutFor(const QRectF &area, const ChartTextWidths &widths, std::size_t panelCount)
 {
     LayoutMetrics metrics;
-    metrics.lineHeight = fontMetrics.height();
+    metrics.lineHeight = widths.lineHeight;
     metrics.valueLabelWidth = widths.valueLabel;
     metrics.rightMargin = widths.clock / 2;
     return LayoutChart(area, static_cast<int>(panelCount), metrics);

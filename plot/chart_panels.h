@@ -35,9 +35,8 @@ std::vector<PanelSetup> PanelsOf(const ChartView &view);
 // The chart's font: base's family at a pixel size that suits the area.
 QFont ChartFont(const QFont &base, const QRectF &area);
 
-// The layout of panelCount panels in area for text in this font, whose
-// widths of the fixed texts are `widths`.
-ChartLayout LayoutFor(const QRectF &area, const QFontMetricsF &fontMetrics,
-    const ChartTextWidths &widths, std::size_t panelCount);
+// The layout of panelCount panels in area for text in the font whose line
+// and widths of the fixed texts are `widths`.
+ChartLayout LayoutFor(const QRectF &area, const ChartTextWidths &widths, std::size_t panelCount);
 
 } // namespace veltar::plot

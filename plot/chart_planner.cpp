@@ -65,13 +65,13 @@ ChartScene ChartPlanner::Plan(const ChartData &data) const
         const Envelope &envelope
             = scene.envelopes[static_cast<std::size_t>(scene.panels[i].quantity)];
         scene.axes.push_back(FitValueAxis(envelope.low, envelope.high, scene.panels[i].minSpan,
-            ValueTickCount(scene.layout.panels[i].plot.height(), metrics_.height()),
+            ValueTickCount(scene.layout.panels[i].plot.height(), widths_.lineHeight),
             scene.panels[i].kind));
     }
     const QRectF plot = scene.layout.panels.back().plot;
     const double labelWidth = widths_.timeLabel;
     const double step = RoundTimeStep(
-        span.to - span.from, TimeTickCount(plot.width(), labelWidth, metrics_.height()));
+        span.to - span.from, TimeTickCount(plot.width(), labelWidth, widths_.lineHeight));
     scene.timeTicks = TicksWithin(span.from, span.to, step);
     scene.timeFormat = TimeFormatFor(span.from, span.to, step);
     return scene;
@@ -87,7 +87,7 @@ ChartLayout ChartPlanner::Layout() const
 const ChartLayout &ChartPlanner::LayoutOf(std::size_t panels) const
 {
     if (!layout_ || layout_->panels.size() != panels)
-        layout_ = LayoutFor(area_, metrics_, widths_, panels);
+        layout_ = LayoutFor(area_, widths_, panels);
     return *layout_;
 }
 

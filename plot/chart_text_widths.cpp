@@ -41,6 +41,7 @@ ChartTextWidths TextWidthsFor(const QFont &font, const QPaintDevice *device)
     widths.valueLabel = metrics.horizontalAdvance(QStringLiteral("+0000.000"));
     widths.timeLabel = metrics.horizontalAdvance(QStringLiteral("00:00:00.0"));
     widths.clock = metrics.horizontalAdvance(QStringLiteral("00:00:00"));
+    widths.lineHeight = metrics.height();
     for (const QChar c : QStringLiteral("0123456789:.\u2212-e+"))
         widths.timeCharacter = std::max(widths.timeCharacter, metrics.horizontalAdvance(c));
     if (measured.size() >= MaxFontsKept)

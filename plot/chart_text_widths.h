@@ -14,6 +14,7 @@ struct ChartTextWidths
     double timeLabel = 0; // the room a time label takes
     double clock = 0; // a clock time without its tenths
     double timeCharacter = 0; // the widest character a time label is made of
+    double lineHeight = 0; // the font's line: its ascent and descent
 };
 
 ChartTextWidths TextWidthsFor(const QFont &font, const QPaintDevice *device);

@@ -4,7 +4,6 @@
 #include "chart_planner.h"
 #include "followed_stretch.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -288,7 +287,7 @@ void TimeChart::RepaintBands(const Picture &next, const StillBands &changed)
     std::vector<QRect> bands;
     if (changed.title)
         bands.push_back(TitleBand(next.scene.layout));
-    const double line = QFontMetricsF(next.key.font, this).height();
+    const double line = plot::TextWidthsFor(next.key.font, this).lineHeight;
     for (const std::size_t i : changed.panels) {
         const plot::PanelFrame &frame = next.scene.layout.panels[i];
         const double top = frame.caption.top() - 2;
