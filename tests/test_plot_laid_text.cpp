@@ -64,6 +64,10 @@ TEST(LaidText, PaintsWhatDrawTextPaints)
             false},
         {QRectF(10, 5, 120, 18), Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("12:34:50"),
             false},
+        // A histogram's code labels and its note, centred both ways.
+        {QRectF(6, 30, 107, 16), Qt::AlignHCenter | Qt::AlignVCenter,
+            QStringLiteral("коды, по 2 в столбце"), false},
+        {QRectF(6, 4, 107, 50), Qt::AlignCenter, QStringLiteral("нет отсчётов"), false},
         // Kerned pairs, laid out together, between characters put side by side.
         {QRectF(3.5, 2.25, 400, 22), Qt::AlignLeft | Qt::AlignVCenter,
             QStringLiteral("VELTAR-2T V1.0, с 01.01.2027 00:00:07"), true},

@@ -1,5 +1,7 @@
 #include "code_histogram.h"
 
+#include "laid_text.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -155,8 +157,8 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
     painter.setPen(palette().text().color());
     const QRect titleArea(MarginX, 0, width() - 2 * MarginX, TitleHeight);
     if (region.intersects(titleArea))
-        painter.drawText(
-            titleArea, Qt::AlignLeft | Qt::AlignVCenter, ElidedTitle(titleArea.width()));
+        plot::DrawLaidText(
+            painter, titleArea, Qt::AlignLeft | Qt::AlignVCenter, ElidedTitle(titleArea.width()));
     // The picture SetCodes made, unless the size changed since.
     if (!shown_ || shown_->size != size())
         shown_ = PictureOf(size());
@@ -168,7 +170,7 @@ void CodeHistogram::paintEvent(QPaintEvent *event)
     if (!frame.adjusted(1, 1, -1, -1).contains(region.boundingRect()))
         painter.drawRect(frame);
     if (!picture.any) {
-        painter.drawText(bars, Qt::AlignCenter, QStringLiteral("нет отсчётов"));
+        plot::DrawLaidText(painter, bars, Qt::AlignCenter, QStringLiteral("нет отсчётов"));
         return;
     }
     const QColor fill = palette().highlight().color();
@@ -206,14 +208,14 @@ void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, cons
     const QFontMetrics metrics = painter.fontMetrics();
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
     const int ends = metrics.horizontalAdvance(low) + metrics.horizontalAdvance(high) + gap;
-    painter.drawText(labels, Qt::AlignLeft | Qt::AlignVCenter, low);
+    plot::DrawLaidText(painter, labels, Qt::AlignLeft | Qt::AlignVCenter, low);
     if (ends > labels.width())
         return;
-    painter.drawText(labels, Qt::AlignRight | Qt::AlignVCenter, high);
+    plot::DrawLaidText(painter, labels, Qt::AlignRight | Qt::AlignVCenter, high);
     // Centred, the middle text needs twice the wider end beside it.
     const int side = std::max(metrics.horizontalAdvance(low), metrics.horizontalAdvance(high));
     if (metrics.horizontalAdvance(middle) + 2 * (side + gap) <= labels.width())
-        painter.drawText(labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
+        plot::DrawLaidText(painter, labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 
 // Written again only when what it tells changed: the count, the lowest and
