@@ -23,7 +23,7 @@ namespace {
 // Texts kept for one font; when full they are dropped together, so a chart
 // that shows new texts all the time never holds more than this.
 constexpr qsizetype MaxTextsKept = 512;
-// Fonts kept texts for (a chart's font and its bold title).
+// Fonts kept texts for (a chart's font, its bold title, a histogram's).
 constexpr std::size_t MaxFontsKept = 8;
 
 struct Laid
@@ -34,11 +34,14 @@ struct Laid
     qreal height = 0; // its ascent and descent
 };
 
+// What decides the glyphs, as for the labels: the font, the resolution it
+// is laid out at and the device's pixel ratio.
 struct FontTexts
 {
     QFont font;
     int dpiX = 0;
     int dpiY = 0;
+    qreal ratio = 1;
     // Texts are put together from characters, and from the stretches of
     // characters that shape together, laid out apart (Compose); a text
     // that cannot be is laid out whole. Both kinds of layout are kept.
@@ -84,16 +87,18 @@ FontTexts &TextsFor(const QFont &font, QPaintDevice *device)
     thread_local std::vector<std::unique_ptr<FontTexts>> fonts;
     const int dpiX = device->logicalDpiX();
     const int dpiY = device->logicalDpiY();
+    const qreal ratio = device->devicePixelRatioF();
     FontTexts *kept = nullptr;
     for (const std::unique_ptr<FontTexts> &known : fonts) {
-        if (known->dpiX == dpiX && known->dpiY == dpiY && known->font == font)
+        if (known->dpiX == dpiX && known->dpiY == dpiY && known->ratio == ratio
+            && known->font == font)
             kept = known.get();
     }
     if (kept == nullptr) {
         if (fonts.size() >= MaxFontsKept)
             fonts.clear();
         fonts.push_back(std::make_unique<FontTexts>(
-            FontTexts {font, dpiX, dpiY, std::make_unique<LabelGlyphs>(font, *device), {}}));
+            FontTexts {font, dpiX, dpiY, ratio, std::make_unique<LabelGlyphs>(font, *device), {}}));
         kept = fonts.back().get();
     }
     return *kept;
