@@ -1,5 +1,7 @@
 #include "label_glyphs.h"
 
+#include "laid_text.h"
+
 #include <QGlyphRun>
 #include <QList>
 #include <QPaintDevice>
@@ -46,12 +48,6 @@ std::vector<std::weak_ptr<LabelGlyphs>> &SetsInUse()
 {
     static std::vector<std::weak_ptr<LabelGlyphs>> sets;
     return sets;
-}
-
-// What a text position becomes in the layout's fixed point.
-qreal FixedPoint(qreal value)
-{
-    return static_cast<int>(value * 64) / 64.0;
 }
 
 } // namespace
@@ -173,8 +169,8 @@ bool LabelGlyphs::LayOutLine(const QString &text, Line &line)
 
 QPointF LabelGlyphs::Origin(const Line &line, const QRect &room, bool alignRight)
 {
-    const qreal left = alignRight ? room.width() - line.width : 0;
-    return {FixedPoint(room.x() + left), FixedPoint(room.y() + (room.height() - line.height) / 2)};
+    const int flags = (alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return LineOrigin(QRectF(room), flags, line.width, line.height);
 }
 
 } // namespace veltar::plot

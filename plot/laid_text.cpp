@@ -58,13 +58,6 @@ struct Composed
     qreal height = 0;
 };
 
-// What a text position becomes in the layout's fixed point (1/64 of a
-// pixel), which drops what lies below that step.
-qreal FixedPoint(qreal value)
-{
-    return static_cast<int>(value * 64) / 64.0;
-}
-
 Laid LayOut(const QString &text, const QFont &font, QPaintDevice *device)
 {
     QTextLayout layout(text, font, device);
@@ -170,16 +163,30 @@ struct Placed
     QRectF box;
 };
 
+// Where a line `extent` wide starts in `rect`, from its left edge.
+qreal LeftOf(const QRectF &rect, int flags, qreal extent)
+{
+    if ((flags & Qt::AlignRight) != 0)
+        return rect.width() - extent;
+    return (flags & Qt::AlignHCenter) != 0 ? (rect.width() - extent) / 2 : 0;
+}
+
+qreal TopOf(const QRectF &rect, int flags, qreal height)
+{
+    return (flags & Qt::AlignVCenter) != 0 ? (rect.height() - height) / 2 : 0;
+}
+
+// What a text position becomes in the layout's fixed point.
+qreal FixedPoint(qreal value)
+{
+    return static_cast<int>(value * 64) / 64.0;
+}
+
 Placed Place(const QRectF &rect, int flags, qreal advance, qreal width, qreal height)
 {
-    const qreal top = (flags & Qt::AlignVCenter) != 0 ? (rect.height() - height) / 2 : 0;
-    const auto leftOf = [&](qreal extent) {
-        if ((flags & Qt::AlignRight) != 0)
-            return rect.width() - extent;
-        return (flags & Qt::AlignHCenter) != 0 ? (rect.width() - extent) / 2 : 0;
-    };
-    return {QPointF(FixedPoint(rect.x() + leftOf(advance)), FixedPoint(rect.y() + top)),
-        QRectF(rect.x() + leftOf(width), rect.y() + top, width, height)};
+    return {LineOrigin(rect, flags, advance, height),
+        QRectF(rect.x() + LeftOf(rect, flags, width), rect.y() + TopOf(rect, flags, height), width,
+            height)};
 }
 
 // Draws what `draw` lays down at the origin, clipped to `rect` where the
@@ -214,6 +221,12 @@ bool Suits(const QPainter &painter, int flags, const QString &text)
 }
 
 } // namespace
+
+QPointF LineOrigin(const QRectF &rect, int flags, qreal advance, qreal height)
+{
+    return {FixedPoint(rect.x() + LeftOf(rect, flags, advance)),
+        FixedPoint(rect.y() + TopOf(rect, flags, height))};
+}
 
 QRectF DrawLaidText(
     QPainter &painter, const QRectF &rect, int flags, const QString &text, Qt::TextElideMode elide)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 
@@ -17,6 +18,12 @@ namespace veltar::plot {
 // drawText's bounding rectangle. With `elide`, a text wider than the rect
 // is first elided as QFontMetricsF::elidedText does, and one that fits is
 // not measured again.
+// Where drawText puts the origin of one line `advance` wide and `height`
+// high (its ascent and descent) in `rect`: aligned as `flags` say (left,
+// right or centred; top or centred), on the layout's fixed point (1/64 of
+// a pixel, which drops what lies below that step).
+QPointF LineOrigin(const QRectF &rect, int flags, qreal advance, qreal height);
+
 QRectF DrawLaidText(QPainter &painter, const QRectF &rect, int flags, const QString &text,
     Qt::TextElideMode elide = Qt::ElideNone);
 
