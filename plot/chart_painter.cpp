@@ -21,7 +21,6 @@ ChartPainter::ChartPainter(QPainter &painter, const QRectF &area, const ChartVie
     , area_(area)
     , view_(view)
     , font_(planner_.Font())
-    , metrics_(planner_.Metrics())
 { }
 
 void ChartPainter::Paint(const ChartData &data)
@@ -66,15 +65,24 @@ void ChartPainter::PaintStill(const ChartScene &scene)
         DrawLaidText(painter_, scene.layout.timeTitle, Qt::AlignHCenter | Qt::AlignTop,
             texts::AxisTitle(texts::ElapsedTime(), TimeUnit(scene.timeFormat)));
     for (std::size_t i = 0; i < scene.panels.size(); ++i) {
-        // Rows from the caption to the value label of the plot's bottom.
-        const PanelFrame &frame = scene.layout.panels[i];
-        const double top = std::min(frame.caption.top(), frame.plot.top() - line) - 2;
-        const double bottom = frame.plot.bottom() + line + 2;
-        if (Exposed(QRectF(area_.left(), top, area_.width(), bottom - top)))
-            PaintStillPanel(scene.panels[i], frame, scene.axes[i]);
+        if (Exposed(PanelRows(scene.layout.panels[i], area_, line)))
+            PaintStillPanel(scene.panels[i], scene.layout.panels[i], scene.axes[i]);
     }
-    if (Exposed(scene.layout.title.adjusted(0, -2, 0, 2)))
+    if (Exposed(TitleRows(scene.layout, area_)))
         PaintTitle(scene.layout);
+}
+
+QRectF ChartPainter::PanelRows(const PanelFrame &frame, const QRectF &area, double line)
+{
+    // From the caption to the value label of the plot's bottom.
+    const double top = std::min(frame.caption.top(), frame.plot.top() - line) - 2;
+    const double bottom = frame.plot.bottom() + line + 2;
+    return QRectF(area.left(), top, area.width(), bottom - top);
+}
+
+QRectF ChartPainter::TitleRows(const ChartLayout &layout, const QRectF &area)
+{
+    return QRectF(area.left(), layout.title.top() - 2, area.width(), layout.title.height() + 4);
 }
 
 // Whether anything painted within `rows` can be seen: all of it where the

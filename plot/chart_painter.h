@@ -17,7 +17,6 @@
 #include "trace_spans.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QRectF>
 #include <QRegion>
 
@@ -48,6 +47,11 @@ public:
     // Only what lies within `region` will be seen (the rest of the device
     // is clipped away): what lies wholly outside it is not painted.
     void Expose(const QRegion &region);
+    // The rows of the still part a panel's caption, grid, frame and value
+    // labels take (`line`: the font's line height), and the title's: a band
+    // of them can be painted again alone.
+    static QRectF PanelRows(const PanelFrame &frame, const QRectF &area, double line);
+    static QRectF TitleRows(const ChartLayout &layout, const QRectF &area);
     // Where the last PaintStill put the title's text; null where it did not.
     const QRectF &TitleBox() const { return titleBox_; }
     // The device pixels a unit of the painter's device.
@@ -80,7 +84,6 @@ private:
     QRectF area_;
     const ChartView &view_;
     const QFont &font_;
-    const QFontMetricsF &metrics_;
     std::optional<QRegion> exposed_;
     QRectF titleBox_;
 };

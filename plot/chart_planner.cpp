@@ -45,7 +45,6 @@ ChartPlanner::ChartPlanner(
     : area_(area)
     , view_(view)
     , font_(ChartFont(font, area))
-    , metrics_(font_, device)
     , widths_(TextWidthsFor(font_, device))
     , ratio_(device ? device->devicePixelRatioF() : 1.0)
 { }

@@ -10,7 +10,6 @@
 #include "chart_text_widths.h"
 
 #include <QFont>
-#include <QFontMetricsF>
 #include <QRectF>
 
 #include <optional>
@@ -39,7 +38,6 @@ public:
     QRectF PlotArea() const;
 
     const QFont &Font() const { return font_; }
-    const QFontMetricsF &Metrics() const { return metrics_; }
     const ChartTextWidths &TextWidths() const { return widths_; }
     const QRectF &Area() const { return area_; }
     const ChartView &View() const { return view_; }
@@ -52,7 +50,6 @@ private:
     QRectF area_;
     const ChartView &view_;
     QFont font_;
-    QFontMetricsF metrics_;
     ChartTextWidths widths_;
     double ratio_ = 1;
     mutable std::optional<ChartLayout> layout_;

@@ -263,8 +263,7 @@ std::optional<TimeChart::StillBands> TimeChart::ChangedBands(const plot::StillKe
 
 QRect TimeChart::TitleBand(const plot::ChartLayout &layout) const
 {
-    const QRectF &title = layout.title;
-    return QRectF(0, title.top() - 2, width(), title.height() + 4).toAlignedRect() & rect();
+    return plot::ChartPainter::TitleRows(layout, QRectF(rect())).toAlignedRect() & rect();
 }
 
 // The part of the title's band a title ending at `right` can change on
@@ -289,10 +288,9 @@ void TimeChart::RepaintBands(const Picture &next, const StillBands &changed)
         bands.push_back(TitleBand(next.scene.layout));
     const double line = plot::TextWidthsFor(next.key.font, this).lineHeight;
     for (const std::size_t i : changed.panels) {
-        const plot::PanelFrame &frame = next.scene.layout.panels[i];
-        const double top = frame.caption.top() - 2;
-        bands.push_back(
-            QRectF(0, top, width(), frame.plot.bottom() + line - top).toAlignedRect() & rect());
+        const QRectF rows
+            = plot::ChartPainter::PanelRows(next.scene.layout.panels[i], QRectF(rect()), line);
+        bands.push_back(rows.toAlignedRect() & rect());
     }
     const double titleBefore = titleRight_;
     PaintStill(next.view, next.scene, bands);
