@@ -224,10 +224,13 @@ void ChartPainter::PaintMovingPanel(
 // the same pixels as stroking them and far cheaper.
 void ChartPainter::PaintTimeGrid(const ChartScene &scene, const QRectF &plot, const QRectF &inside)
 {
-    // Lines wholly left or right of what will be seen are left out.
-    const QRect seen = exposed_ ? exposed_->boundingRect() : QRect();
-    const auto unseen
-        = [&](double x) { return exposed_ && (x < seen.left() - 2 || x > seen.right() + 3); };
+    // Lines wholly out of what will be seen are left out: the region's
+    // parts, not its bounds, which a new title stretches across the chart.
+    const auto unseen = [&](double x) {
+        return exposed_
+            && !exposed_->intersects(
+                QRectF(x - 2, inside.top(), 5, inside.height()).toAlignedRect());
+    };
     if (scene.grid.step > 0 && TraceLayer::Suits(painter_)) {
         const double half = 0.5 / Ratio();
         painter_.setRenderHint(QPainter::Antialiasing, false);
