@@ -5,7 +5,12 @@
 //   polling its own paced simulator (veltar-sim, 19200 baud) over the same
 //   stretch of time, and measures its own user and system time
 //   (getrusage), so the load of a shared machine falls on all of them alike;
-//   each keeps a day of rows, as a window left open for days does;
+//   each keeps a day of rows, as a window left open for days does; the
+//   seconds are shared out over rounds, each with the programs started in
+//   another order, so that none always has the same place among them;
+// - beside them, the program with a bare second window that has one pixel
+//   repainted a tick: the part of the figure any second window painting
+//   once a tick costs, whatever it paints;
 // - a repaint of the chart at 1600 x 900 with a day of rows (172,800): a full
 //   one, painted afresh, and the window's own after one new row, as
 //   processor time of the painting thread (median);
@@ -13,7 +18,7 @@
 // Runs the real window classes on the offscreen platform (or the display
 // given in QT_QPA_PLATFORM).
 //
-//   bench_history [seconds side by side, default 60]
+//   bench_history [seconds side by side, default 60] [rounds, default 3]
 #include "bench_figures.h"
 #include "bench_support.h"
 #include "chart.h"
@@ -26,6 +31,7 @@
 #include "simulator_fixture.h"
 #include "simulator_process.h"
 #include "temporary_folder.h"
+#include "tick_outcome.h"
 #include "veltar_main.h"
 #include "window_bench.h"
 #include "wsp32_frame_library.h"
@@ -36,6 +42,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
@@ -98,11 +105,35 @@ struct Program
     const char *name;
     const char *port;
     int span; // index in the window's list; -1: the window stays closed
+    bool bareWindow = false; // a second window of the same size that repaints one pixel a tick
+};
+
+// A window that does nothing but have one pixel repainted at each tick: what
+// any second window painting once a tick costs the program (the toolkit's
+// repaint and the display's round trip), whatever it paints.
+class BareWindow final : public QWidget, public TickObserver
+{
+public:
+    explicit BareWindow(TickObserver &next)
+        : next_(next)
+    {
+        setWindowTitle(QStringLiteral("bare window"));
+        resize(1010, 760);
+    }
+
+    void TickDone(const TickOutcome &tick) override
+    {
+        next_.TickDone(tick);
+        update(QRect(0, 0, 1, 1));
+    }
+
+private:
+    TickObserver &next_;
 };
 
 // A child: the program polling its simulator with a day of rows kept, the
-// history window open or not; prints its CPU as % of one core and its peak
-// memory once the stretch is over.
+// history window open or not; prints its processor and wall seconds, its
+// peak memory and what it saw once the stretch is over.
 int RunProgram(const Program &program, double seconds)
 {
     int argc = 1;
@@ -117,6 +148,11 @@ int RunProgram(const Program &program, double seconds)
     veltar::testing::FakeOperatorDialogs dialogs;
     Measurements measurements(form, location, dialogs);
     FillADay([&](record::TickRow row) { measurements.KeepRow(std::move(row)); }, -0.5);
+    BareWindow bare(measurements);
+    if (program.bareWindow) {
+        form.SetTickObserver(&bare);
+        bare.show();
+    }
     if (program.span >= 0) {
         measurements.ShowHistory();
         HistoryWindow &window = *measurements.Window();
@@ -131,12 +167,13 @@ int RunProgram(const Program &program, double seconds)
     RunEventLoopFor(seconds);
     const double wall
         = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    // Whether the history window was still on the screen at the end: a
+    // Whether the window measured was still on the screen at the end: a
     // figure of a window that had closed would measure nothing of it.
-    const HistoryWindow *window = measurements.Window();
+    const QWidget *window
+        = program.bareWindow ? static_cast<const QWidget *>(&bare) : measurements.Window();
     const bool shown = window != nullptr && window->isVisible() && window->windowHandle() != nullptr
         && window->windowHandle()->isExposed();
-    std::printf("%.4f %.1f %lld %d %s\n", 100.0 * (ProcessCpuSeconds() - cpuStart) / wall,
+    std::printf("%.6f %.6f %.1f %lld %d %s\n", ProcessCpuSeconds() - cpuStart, wall,
         StatusMiB("VmHWM:"), measurements.Rows().Appended() - rowsBefore, shown ? 1 : 0,
         form.StatusText().toStdString().c_str());
     std::fflush(stdout);
@@ -145,49 +182,97 @@ int RunProgram(const Program &program, double seconds)
     return 0;
 }
 
-void CompareSideBySide(double seconds)
+// What one child reported, summed over the rounds.
+struct ProgramFigures
 {
-    veltar::testing::TempConfigHome home;
-    const Program programs[] = {
-        {"history window closed", "COM222", -1},
-        {"window open, following 10 min", "COM225", 1},
-        {"window open, following all", "COM226", 3},
-    };
+    double cpu = 0;
+    double wall = 0;
+    double peak = 0;
+    long long rows = 0;
+    bool shown = true;
+    std::string status;
+    std::vector<double> ratios; // each round's CPU beside the closed program's
+
+    double Percent() const { return wall > 0 ? 100.0 * cpu / wall : 0.0; }
+};
+
+constexpr Program Programs[] = {
+    {"history window closed", "COM222", -1},
+    {"a bare second window, 1 px a tick", "COM223", -1, true},
+    {"window open, following 10 min", "COM225", 1},
+    {"window open, following all", "COM226", 3},
+};
+constexpr std::size_t ProgramCount = std::size(Programs);
+
+// One round: every program side by side, started in the order rotated by
+// `round`, so that no program always has the same place among them.
+bool RunRound(std::size_t round, double seconds, std::vector<ProgramFigures> &figures)
+{
     std::vector<std::unique_ptr<SimulatorProcess>> simulators;
-    for (const Program &program : programs) {
+    veltar::testing::TempConfigHome home;
+    for (const Program &program : Programs) {
         simulators.push_back(
             std::make_unique<SimulatorProcess>(program.port, home.PortDirectory() / program.port));
         if (!simulators.back()->Started()) {
             std::fprintf(stderr, "cannot start veltar-sim (%s)\n", VELTAR_SIM_PATH);
-            return;
+            return false;
         }
     }
-    std::vector<SideBySideChild> children;
-    for (const Program &program : programs)
-        children.push_back(
-            StartChild([&program, seconds] { return RunProgram(program, seconds); }));
-    std::printf("side by side for %.0f s after %.0f s warm-up, each polling its own veltar-sim "
-                "(19200-baud pacing) every 500 ms with a day of rows kept; CPU is each program's "
-                "user + system time (getrusage) as %% of one core\n",
-        seconds, WarmUpSeconds);
-    double closed = 0;
-    for (std::size_t i = 0; i < children.size(); ++i) {
+    std::vector<SideBySideChild> children(ProgramCount);
+    for (std::size_t k = 0; k < ProgramCount; ++k) {
+        const std::size_t i = (k + round) % ProgramCount;
+        const Program &program = Programs[i];
+        children[i] = StartChild([&program, seconds] { return RunProgram(program, seconds); });
+    }
+    std::vector<double> percents(ProgramCount, 0);
+    for (std::size_t i = 0; i < ProgramCount; ++i) {
         std::string output = FinishChild(children[i]);
         while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
             output.pop_back();
         double cpu = 0;
+        double wall = 0;
         double peak = 0;
         long long rows = 0;
         int shown = 0;
         int statusAt = 0;
-        std::sscanf(output.c_str(), "%lf %lf %lld %d %n", &cpu, &peak, &rows, &shown, &statusAt);
-        closed = i == 0 ? cpu : closed;
-        std::printf("%-32s CPU %6.3f %%  %5.2f x closed%s  peak %5.1f MiB, %lld rows, "
-                    "history window %s (status line: %s)\n",
-            programs[i].name, cpu, closed > 0 ? cpu / closed : 0.0,
-            i == 0 ? "              " : " (target <= 1.5)", peak, rows,
-            shown ? "on screen" : "not on screen",
-            output.substr(std::min(output.size(), static_cast<std::size_t>(statusAt))).c_str());
+        std::sscanf(
+            output.c_str(), "%lf %lf %lf %lld %d %n", &cpu, &wall, &peak, &rows, &shown, &statusAt);
+        ProgramFigures &f = figures[i];
+        f.cpu += cpu;
+        f.wall += wall;
+        f.peak = std::max(f.peak, peak);
+        f.rows += rows;
+        f.shown = f.shown && shown != 0;
+        f.status = output.substr(std::min(output.size(), static_cast<std::size_t>(statusAt)));
+        percents[i] = wall > 0 ? cpu / wall : 0;
+    }
+    for (std::size_t i = 0; i < ProgramCount; ++i)
+        figures[i].ratios.push_back(percents[0] > 0 ? percents[i] / percents[0] : 0);
+    return true;
+}
+
+void CompareSideBySide(double seconds, int rounds)
+{
+    std::printf("side by side in %d rounds of %.0f s, each after %.0f s warm-up, the programs "
+                "started in a rotated order each round; each polls its own veltar-sim "
+                "(19200-baud pacing) every 500 ms with a day of rows kept; CPU is each program's "
+                "user + system time (getrusage) over all the rounds, as %% of one core\n",
+        rounds, seconds / rounds, WarmUpSeconds);
+    std::fflush(stdout);
+    std::vector<ProgramFigures> figures(ProgramCount);
+    for (int round = 0; round < rounds; ++round) {
+        if (!RunRound(static_cast<std::size_t>(round), seconds / rounds, figures))
+            return;
+    }
+    const double closed = figures[0].Percent();
+    for (std::size_t i = 0; i < ProgramCount; ++i) {
+        const ProgramFigures &f = figures[i];
+        const auto [low, high] = std::minmax_element(f.ratios.begin(), f.ratios.end());
+        std::printf("%-34s CPU %6.3f %%  %5.2f x closed%s (rounds %.2f-%.2f)  peak %5.1f MiB, "
+                    "%lld rows, window %s (status line: %s)\n",
+            Programs[i].name, f.Percent(), closed > 0 ? f.Percent() / closed : 0.0,
+            Programs[i].span >= 0 ? " (target <= 1.5)" : "                ", *low, *high, f.peak,
+            f.rows, f.shown ? "on screen" : "not on screen", f.status.c_str());
     }
 }
 
@@ -247,7 +332,8 @@ int main(int argc, char **argv)
 {
     UseOffscreenUnlessNamed();
     const double seconds = argc > 1 ? std::max(5.0, std::atof(argv[1])) : 60.0;
-    CompareSideBySide(seconds);
+    const int rounds = argc > 2 ? std::clamp(std::atoi(argv[2]), 1, 20) : 3;
+    CompareSideBySide(seconds, rounds);
     std::fflush(stdout);
     QApplication app(argc, argv);
     MeasureRepaints();
