@@ -102,21 +102,37 @@ void TraceLayer::Scroll(int columns)
 }
 
 // Copies `pixels` of a picture laid out from its first column on into the
-// ring, where the ring keeps those columns.
-void TraceLayer::CopyIntoRing(const QImage &from, const QRect &pixels)
+// ring, where the ring keeps those columns; gives the part of `pixels` that
+// differs from what the ring held there, none where it was the same.
+QRect TraceLayer::CopyIntoRing(const QImage &from, const QRect &pixels)
 {
     const int width = image_.width();
     const int start = (pixels.left() + origin_) % width;
     const int first = std::min(pixels.width(), width - start);
+    QRect changed;
     for (int row = pixels.top(); row <= pixels.bottom(); ++row) {
         const auto *source
             = reinterpret_cast<const QRgb *>(from.constScanLine(row)) + pixels.left();
         auto *target = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        const auto differs
+            = [&](int i) { return source[i] != target[i < first ? start + i : i - first]; };
+        int left = 0;
+        while (left < pixels.width() && !differs(left))
+            ++left;
+        if (left == pixels.width())
+            continue;
+        int right = pixels.width() - 1;
+        while (!differs(right))
+            --right;
+        changed |= QRect(pixels.left() + left, row, right - left + 1, 1);
         std::copy(source, source + first, target + start);
         std::copy(source + first, source + pixels.width(), target);
     }
+    return changed;
 }
 
+// The same line painted again (a new row that moved no extreme, an old one
+// dropped from the middle of a column) gives no pixels to show again.
 std::vector<QRect> TraceLayer::Repaint(const Envelope &envelope, const ColumnGrid &grid,
     const std::vector<std::pair<int, int>> &ranges)
 {
@@ -129,16 +145,20 @@ std::vector<QRect> TraceLayer::Repaint(const Envelope &envelope, const ColumnGri
     thread_local QImage scratch;
     if (scratch.size() != image_.size())
         scratch = QImage(image_.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<QRect> painted;
     {
         QPainter painter(&scratch);
         for (const auto &[first, last] : ranges) {
             const QRect pixels = RepaintRange(painter, envelope, grid, first, last);
             if (!pixels.isEmpty())
-                repainted.push_back(pixels);
+                painted.push_back(pixels);
         }
     }
-    for (const QRect &pixels : repainted)
-        CopyIntoRing(scratch, pixels);
+    for (const QRect &pixels : painted) {
+        const QRect changed = CopyIntoRing(scratch, pixels);
+        if (!changed.isEmpty())
+            repainted.push_back(changed);
+    }
     return repainted;
 }
 

@@ -58,8 +58,8 @@ public:
     void Scroll(int columns);
     // Paints each range of columns, first to last, again (-1 and the grid's
     // column count: the rows just outside the view), and where the lines
-    // from them reach; gives the pixels painted again, none for a range
-    // that paints nothing.
+    // from them reach; gives the pixels that changed, none for a range
+    // that paints nothing or paints the pixels it held.
     std::vector<QRect> Repaint(const Envelope &envelope, const ColumnGrid &grid,
         const std::vector<std::pair<int, int>> &ranges);
     // Where pixels of the picture lie on the device it is drawn on, in
@@ -77,7 +77,7 @@ private:
     void PaintCells(QPainter &painter, const Envelope &envelope, const ColumnGrid &grid, int first,
         int last) const;
     QRectF LayerPlot() const;
-    void CopyIntoRing(const QImage &from, const QRect &pixels);
+    QRect CopyIntoRing(const QImage &from, const QRect &pixels);
 
     QImage image_;
     int origin_ = 0; // the ring's place of the first column

@@ -336,6 +336,58 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
     chart.removeEventFilter(&partial);
 }
 
+// Following everything with many rows a column, most new rows (and the
+// oldest ones they push out) move no extreme of any column: the line comes
+// out the same, and nothing is painted again on screen for them; a row with
+// a new extreme still is, and the window always holds the fresh pixels.
+TEST_F(DenseTimeChartPictures, RowsThatMoveNoPixelPaintNothingOnScreen)
+{
+    class PaintCounter final : public QObject
+    {
+    public:
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+    } paints;
+    chart.resize(900, 480);
+    for (int i = 0; i < 9000; ++i)
+        rows.Append(SteadyRow(next++));
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    if (chart.devicePixelRatioF() != 1)
+        GTEST_SKIP() << "the picture on screen is moved at a device pixel ratio of 1 only";
+    FollowEverythingAfterManyRowsMore(*this);
+    QApplication::processEvents();
+    chart.installEventFilter(&paints);
+    const auto expectFresh = [this] {
+        QApplication::processEvents();
+        ExpectSamePixels(chart.screen()
+                             ->grabWindow(chart.winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32));
+    };
+    const int ticks = 40;
+    for (int i = 0; i < ticks; ++i) {
+        rows.Append(SteadyRow(next++));
+        chart.RowsChanged();
+        expectFresh();
+    }
+    EXPECT_LT(paints.count, ticks / 2);
+    // Channel 1 above anything kept: its newest column reaches higher.
+    const int before = paints.count;
+    TickRow row = SteadyRow(next++);
+    row.status = RowStatus::Ok;
+    row.channel1 = {true, false, 0x400000 + 13, (0x400000 + 13) * 2.98e-7};
+    rows.Append(row);
+    chart.RowsChanged();
+    expectFresh();
+    EXPECT_GT(paints.count, before);
+    chart.removeEventFilter(&paints);
+}
+
 // A paused stretch that new rows miss is not painted again; one they reach is.
 TEST_F(TimeChartPictures, RepaintsAPausedStretchOnlyWhenNewRowsReachIt)
 {
