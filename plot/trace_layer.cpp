@@ -114,13 +114,14 @@ QRect TraceLayer::CopyIntoRing(const QImage &from, const QRect &pixels)
         const auto *source
             = reinterpret_cast<const QRgb *>(from.constScanLine(row)) + pixels.left();
         auto *target = reinterpret_cast<QRgb *>(image_.scanLine(row));
+        if (std::equal(source, source + first, target + start)
+            && std::equal(source + first, source + pixels.width(), target))
+            continue;
         const auto differs
             = [&](int i) { return source[i] != target[i < first ? start + i : i - first]; };
         int left = 0;
-        while (left < pixels.width() && !differs(left))
+        while (!differs(left))
             ++left;
-        if (left == pixels.width())
-            continue;
         int right = pixels.width() - 1;
         while (!differs(right))
             --right;
