@@ -1,12 +1,15 @@
 #include "laid_text.h"
+#include "text_advances.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,6 +133,28 @@ TEST(LaidText, OtherTextsAreDrawTextsOwn)
     for (const TextCase &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(Painted(c, 1.0, true), Painted(c, 1.0, false));
+    }
+}
+
+// Kept advances are those the painter's font measures, and another font's
+// are its own: a kept width of another font would misplace the labels.
+TEST(TextAdvances, AreTheFontsOwnAndFollowTheFont)
+{
+    QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    veltar::plot::TextAdvances advances;
+    QFont font = painter.font();
+    const QString texts[] = {QStringLiteral("4194303"), QStringLiteral(" "),
+        QStringLiteral("коды, по 16 в столбце"), QStringLiteral("-12")};
+    for (const int size : {9, 21, 9}) {
+        font.setPixelSize(size);
+        painter.setFont(font);
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString() + " at " + std::to_string(size) + " px");
+            const int measured = QFontMetrics(font, &image).horizontalAdvance(text);
+            EXPECT_EQ(advances.Of(painter, text), measured);
+            EXPECT_EQ(advances.Of(painter, text), measured);
+        }
     }
 }
 

@@ -205,16 +205,16 @@ void CodeHistogram::PaintCodeLabels(QPainter &painter, const QRect &labels, cons
     const QString middle = picture.binWidth == 1
         ? QStringLiteral("коды")
         : QStringLiteral("коды, по %1 в столбце").arg(picture.binWidth);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
-    const int ends = metrics.horizontalAdvance(low) + metrics.horizontalAdvance(high) + gap;
+    const int gap = advances_.Of(painter, QStringLiteral(" "));
+    const int lowWidth = advances_.Of(painter, low);
+    const int highWidth = advances_.Of(painter, high);
     plot::DrawLaidText(painter, labels, Qt::AlignLeft | Qt::AlignVCenter, low);
-    if (ends > labels.width())
+    if (lowWidth + highWidth + gap > labels.width())
         return;
     plot::DrawLaidText(painter, labels, Qt::AlignRight | Qt::AlignVCenter, high);
     // Centred, the middle text needs twice the wider end beside it.
-    const int side = std::max(metrics.horizontalAdvance(low), metrics.horizontalAdvance(high));
-    if (metrics.horizontalAdvance(middle) + 2 * (side + gap) <= labels.width())
+    const int side = std::max(lowWidth, highWidth);
+    if (advances_.Of(painter, middle) + 2 * (side + gap) <= labels.width())
         plot::DrawLaidText(painter, labels, Qt::AlignHCenter | Qt::AlignVCenter, middle);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text_advances.h"
+
 #include <QFont>
 #include <QRect>
 #include <QRegion>
@@ -70,7 +72,7 @@ private:
     Picture PictureOf(const QSize &size) const;
     // What must be painted again to go from one picture to the other.
     static QRegion ChangedPixels(const Picture &before, const Picture &after);
-    static void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
+    void PaintCodeLabels(QPainter &painter, const QRect &labels, const Picture &picture);
     void UpdateDescription();
     const QString &ElidedTitle(int width);
 
@@ -78,6 +80,7 @@ private:
     QString elidedTitle_;
     int elidedWidth_ = -1;
     QFont elidedFont_;
+    plot::TextAdvances advances_;
     std::vector<std::int32_t> codes_;
     // What the accessible description tells.
     struct Described
