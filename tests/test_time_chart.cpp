@@ -61,6 +61,15 @@ public:
         ExpectSamePixels(chart.grab().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
+    // The window on screen, once the events so far are handled, beside a
+    // fresh one-pass painting.
+    void ExpectSamePixelsOnScreen()
+    {
+        QApplication::processEvents();
+        const QImage shown = chart.screen()->grabWindow(chart.winId()).toImage();
+        ExpectSamePixels(shown.convertToFormat(QImage::Format_RGB32));
+    }
+
     // A picture of the chart beside a fresh one-pass painting.
     void ExpectSamePixels(const QImage &shown)
     {
@@ -188,6 +197,18 @@ void FollowEverythingAfterManyRowsMore(DenseTimeChartPictures &t)
     t.chart.RowsChanged();
 }
 
+// The chart on screen at 900 x 480 after many steady rows; false where the
+// picture on screen is not moved with the rows (a device pixel ratio but 1).
+bool ShownAfterSteadyRows(DenseTimeChartPictures &t)
+{
+    t.chart.resize(900, 480);
+    for (int i = 0; i < 9000; ++i)
+        t.rows.Append(SteadyRow(t.next++));
+    t.chart.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&t.chart));
+    return t.chart.devicePixelRatioF() == 1;
+}
+
 // The chart following rows one tick at a time, moving its kept columns and
 // lines by whole columns: each picture has the pixels of the same stretch
 // painted afresh, through appends, drops, a resize, span changes, a pause
@@ -313,12 +334,7 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         {"rows dropping the oldest, following everything", tick, 30},
         {"nothing new", none, 1},
     };
-    chart.resize(900, 480);
-    for (int i = 0; i < 9000; ++i)
-        rows.Append(SteadyRow(next++));
-    chart.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    if (chart.devicePixelRatioF() != 1)
+    if (!ShownAfterSteadyRows(*this))
         GTEST_SKIP() << "the picture on screen is moved at a device pixel ratio of 1 only";
     chart.installEventFilter(&partial);
     int ticks = 0;
@@ -326,9 +342,7 @@ TEST_F(DenseTimeChartPictures, OnScreenTheMovedPictureHasTheSamePixels)
         SCOPED_TRACE(step.what);
         for (int i = 0; i < step.ticks; ++i) {
             step.change(*this);
-            QApplication::processEvents();
-            const QImage shown = chart.screen()->grabWindow(chart.winId()).toImage();
-            ExpectSamePixels(shown.convertToFormat(QImage::Format_RGB32));
+            ExpectSamePixelsOnScreen();
             ticks += step.ticks > 1 ? 1 : 0;
         }
     }
@@ -352,28 +366,16 @@ TEST_F(DenseTimeChartPictures, RowsThatMoveNoPixelPaintNothingOnScreen)
         }
         int count = 0;
     } paints;
-    chart.resize(900, 480);
-    for (int i = 0; i < 9000; ++i)
-        rows.Append(SteadyRow(next++));
-    chart.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
-    if (chart.devicePixelRatioF() != 1)
+    if (!ShownAfterSteadyRows(*this))
         GTEST_SKIP() << "the picture on screen is moved at a device pixel ratio of 1 only";
     FollowEverythingAfterManyRowsMore(*this);
     QApplication::processEvents();
     chart.installEventFilter(&paints);
-    const auto expectFresh = [this] {
-        QApplication::processEvents();
-        ExpectSamePixels(chart.screen()
-                             ->grabWindow(chart.winId())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32));
-    };
     const int ticks = 40;
     for (int i = 0; i < ticks; ++i) {
         rows.Append(SteadyRow(next++));
         chart.RowsChanged();
-        expectFresh();
+        ExpectSamePixelsOnScreen();
     }
     EXPECT_LT(paints.count, ticks / 2);
     // Channel 1 above anything kept: its newest column reaches higher.
@@ -383,7 +385,7 @@ TEST_F(DenseTimeChartPictures, RowsThatMoveNoPixelPaintNothingOnScreen)
     row.channel1 = {true, false, 0x400000 + 13, (0x400000 + 13) * 2.98e-7};
     rows.Append(row);
     chart.RowsChanged();
-    expectFresh();
+    ExpectSamePixelsOnScreen();
     EXPECT_GT(paints.count, before);
     chart.removeEventFilter(&paints);
 }
