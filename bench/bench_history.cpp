@@ -208,8 +208,9 @@ constexpr std::size_t ProgramCount = std::size(Programs);
 // `round`, so that no program always has the same place among them.
 bool RunRound(std::size_t round, double seconds, std::vector<ProgramFigures> &figures)
 {
-    std::vector<std::unique_ptr<SimulatorProcess>> simulators;
+    // The simulators end before the folder their ports are named in goes.
     veltar::testing::TempConfigHome home;
+    std::vector<std::unique_ptr<SimulatorProcess>> simulators;
     for (const Program &program : Programs) {
         simulators.push_back(
             std::make_unique<SimulatorProcess>(program.port, home.PortDirectory() / program.port));
