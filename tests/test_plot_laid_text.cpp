@@ -158,4 +158,33 @@ TEST(TextAdvances, AreTheFontsOwnAndFollowTheFont)
     }
 }
 
+// Texts seen for the first time (a histogram's new codes at every repaint)
+// measure as QFontMetrics measures them, at several sizes and at a device
+// ratio of 1 and 2: a width summed from glyphs that rounds otherwise would
+// hide or show a code label where a measurement does not.
+TEST(TextAdvances, NewTextsMeasureAsTheFontMetricsDo)
+{
+    const QString texts[] = {QStringLiteral("-8388608"), QStringLiteral("8388607"),
+        QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("1111111"),
+        QStringLiteral("-4444"), QStringLiteral("7777777"), QStringLiteral("коды"),
+        QStringLiteral("AVWAV"), QStringLiteral("коды, по 3 в столбце")};
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        QPainter painter(&image);
+        veltar::plot::TextAdvances advances;
+        QFont font = painter.font();
+        for (const qreal points : {6.5, 7.0, 8.25, 9.0, 10.5, 11.0, 13.0, 15.75}) {
+            font.setPointSizeF(points);
+            painter.setFont(font);
+            for (const QString &text : texts) {
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(points) + " pt, ratio "
+                    + std::to_string(ratio));
+                EXPECT_EQ(
+                    advances.Of(painter, text), QFontMetrics(font, &image).horizontalAdvance(text));
+            }
+        }
+    }
+}
+
 } // namespace
